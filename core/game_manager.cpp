@@ -1,0 +1,146 @@
+#include "core/game_manager.h"
+
+#include <charconv>
+
+#include "core/configuration.h"
+#include "core/level_manager.h"
+#include "core/messenger.h"
+#include "core/message.h"
+#include "platform/device/analytics.h"
+#include "platform/engine/log.h"
+#include "platform/engine/templates.h"
+#include "platform/engine/time.h"
+#include "services/haptics_manager.h"
+
+namespace tt {
+
+std::string FormatFloat(float value) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+void GameManager::Awake() {
+    if (instance() != this) {
+        GameObject::Destroy(gameObject());
+        return;
+    }
+    isPrimary = true;
+    Progress = PlayerProgressHelper::ReadPlayerProgress();
+    Progress.FillData();
+    Application::set_targetFrameRate(60);
+    GameObject::DontDestroyOnLoad(gameObject());
+    if (WinPartcleGO) WinPartcleGO->SetActive(false);
+    Engine::SetStateHashContributor("progress", [self = Ref<GameManager>(this)](uint64_t& h) {
+        if (!self) return;
+        const std::string json = PlayerProgressHelper::WriteJson(self->Progress);
+        Engine::HashBytes(h, json.data(), json.size());
+    });
+}
+
+void GameManager::OnDestroy() {
+    if (isPrimary) Engine::SetStateHashContributor("progress", nullptr);
+}
+
+void GameManager::Start() {
+    _gameState = GameState::Menu;
+    SetGameState(GameState::Menu);
+    LoadLevel();
+}
+
+void GameManager::SetGameState(GameState value) {
+    _previousGameState = _gameState;
+    Messenger<GameState, GameState>::Broadcast(Message::PreGameStateChange, value, _previousGameState);
+    _gameState = value;
+    Messenger<GameState, GameState>::Broadcast(Message::PostGameStateChange, value, _previousGameState);
+}
+
+void GameManager::LoadLevel() {
+    LevelsConfiguration* levels = LevelsConfiguration::instance();
+    const int level = Progress.Level;
+    const int count = static_cast<int>(levels->AllLevels.size());
+    std::string templateName;
+    if (level == -1) {
+        templateName = levels->TutorialLevel;
+    } else if (level <= count - 1) {
+        templateName = levels->AllLevels[static_cast<size_t>(level % count)];
+    } else {
+        if (levels->LoopLevels.size() <= 1) levels->CreateLoopLevels();
+        const int loops = static_cast<int>(levels->LoopLevels.size());
+        // The index is LoopStartIndex + level, not level - count: level 12 of 12 templates with
+        // LoopStartIndex 5 plays LoopLevels[17 mod 7] = LoopLevels[3].
+        const int64_t index = (static_cast<int64_t>(levels->LoopStartIndex) + level) % loops;
+        templateName = levels->LoopLevels[static_cast<size_t>(index)];
+    }
+    currentLevel = Templates::Instantiate(templateName, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void GameManager::StartLevel() { StartSequence(StartLevelSequence()); }
+void GameManager::RestartLevel() { StartSequence(StartLevelSequence()); }
+void GameManager::GoToMenu() { StartSequence(GoToMenuSequence()); }
+
+Sequence GameManager::StartLevelSequence() {
+    SetGameState(GameState::PreGameplay);
+    if (WinPartcleGO) WinPartcleGO->SetActive(false);
+    co_await Wait::EndOfFrame();
+    SetGameState(GameState::Gameplay);
+    Progress.globalLevelDoneCount += 1;
+    Analytics::Backend().GameStarted(std::to_string(Progress.Level));
+}
+
+Sequence GameManager::GoToMenuSequence() {
+    co_await Wait::NextFrame();
+    SetGameState(GameState::Menu);
+    DestroyCurrentLevel();
+    co_await Wait::EndOfFrame();  // the destroyed level is gone by then
+    LoadLevel();
+}
+
+float GameManager::CastleHpFraction() const { return 0.0f; }
+
+void GameManager::OnLevelWin() {
+    if (_gameState != GameState::Gameplay) return;
+    if (HapticsManager::instance) HapticsManager::instance->TriggerSuccess();
+    SetGameState(GameState::PostGameplay);
+    if (WinPartcleGO) WinPartcleGO->SetActive(true);
+    Progress.Level += 1;
+    UpdateProgress();
+    const float score = CastleHpFraction();
+    Log::Info("OnGameFinished: true, " + FormatFloat(score) + "  " + std::to_string(Progress.Level));
+    Analytics::Backend().GameFinished(true, score, std::to_string(Progress.Level));
+    SetGameState(GameState::GameOverWin);
+}
+
+void GameManager::OnLevelLose() {
+    if (_gameState != GameState::Gameplay) return;
+    if (HapticsManager::instance) HapticsManager::instance->TriggerFailure();
+    SetGameState(GameState::PostGameplay);
+    const float score = CastleHpFraction();
+    Log::Info("OnGameFinished: false, " + FormatFloat(score) + "  " + std::to_string(Progress.Level));
+    Analytics::Backend().GameFinished(false, score, std::to_string(Progress.Level));
+    SetGameState(GameState::GameOverLose);
+}
+
+void GameManager::UpdateProgress() { PlayerProgressHelper::SavePlayerProgress(&Progress); }
+
+void GameManager::OnPostGameplay() { SetGameState(GameState::PostGameplay); }
+
+void GameManager::DestroyCurrentLevel() {
+    if (GameObject* level = currentLevel.get()) GameObject::Destroy(level);
+}
+
+void GameManager::OnQuitTimeSave() { Progress.appQuitTime = MinutesSinceYearOne(std::chrono::system_clock::now()); }
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (!paused || !isPrimary) return;
+    OnQuitTimeSave();
+    UpdateProgress();
+}
+
+void GameManager::OnApplicationQuit() {
+    if (!isPrimary) return;
+    OnQuitTimeSave();
+    UpdateProgress();
+}
+
+}  // namespace tt

@@ -1,0 +1,70 @@
+#include "platform/app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tt {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* b = text.data();
+    const char* e = b + text.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e;
+}
+
+}  // namespace
+
+const char* UsageLine() {
+    return "usage: towertide [--headless] [--seconds S | --frames N] [--data-dir DIR] [--content DIR] "
+           "[--seed N] [--log FILE]";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    CommandLine& o = r.options;
+    auto fail = [&](std::string msg) {
+        r.error = std::move(msg);
+        return r;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v) || !ParseNumber(v, s) || !std::isfinite(s) || s < 0)
+                return fail("--seconds needs a number of seconds (0 or more)");
+            o.seconds = s;
+        } else if (a == "--frames") {
+            int64_t n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 0) return fail("--frames needs a whole number (0 or more)");
+            o.frames = n;
+        } else if (a == "--seed") {
+            uint64_t n = 0;
+            if (!value(v) || !ParseNumber(v, n)) return fail("--seed needs a whole number (0 or more)");
+            o.seed = n;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (a == "--content") {
+            if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a folder");
+        } else if (a == "--log") {
+            if (!value(o.logFile) || o.logFile.empty()) return fail("--log needs a file");
+        } else {
+            return fail("unknown argument '" + a + "'");
+        }
+    }
+    if (o.seconds && o.frames) return fail("--seconds and --frames exclude each other");
+    return r;
+}
+
+}  // namespace tt

@@ -1,0 +1,3 @@
+#include "platform/app/app.h"
+
+int main(int argc, char** argv) { return tt::RunApp(argc, argv); }

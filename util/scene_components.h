@@ -1,0 +1,44 @@
+#pragma once
+// Small reusable components placed on scene objects and templates.
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/engine/game_object.h"
+
+namespace tt {
+
+// Follows another object at a fixed offset, at once or smoothly.
+class FollowGO : public Component {
+public:
+    Ref<Transform> followGO;           // the object followed
+    float damp = 0.3f;                 // smoothing time in seconds when `smooth` is on
+    glm::vec3 moveOffset{0.0f};        // kept between the followed object and this one
+    bool smooth = false;               // move smoothly instead of jumping
+
+    void SetMoveOffset(glm::vec3 mo) { moveOffset = mo; }
+    void Follow() { follow = !follow; }
+    void SetNewTarget(Transform* target) { followGO = target; }
+    bool isFollowing() const { return follow; }
+
+    void Start() override;
+    void Update() override;
+
+private:
+    glm::vec3 velocity{0.0f};          // the smoothing's running velocity
+    bool follow = true;                // following is on
+    glm::vec3 targetPosition{0.0f};    // the last computed goal
+};
+
+// Holds a fixed world rotation whatever the parent does.
+class FreeRotateHandle : public Component {
+public:
+    glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};  // the world rotation held
+
+    void OnEnable() override;
+    void Update() override;
+};
+
+// Critically damped smoothing of `current` towards `target` (no speed limit).
+glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime, float deltaTime);
+
+}  // namespace tt
