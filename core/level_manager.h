@@ -10,12 +10,12 @@ namespace tt {
 
 class Castle;
 class EnemySpawner;
-class PathCreator;
+class BezierPathComponent;
 
 class LevelManager : public Component {
 public:
     // Paths the enemies of this level walk.
-    std::vector<Ref<PathCreator>> allEnemyPaths;
+    std::vector<Ref<BezierPathComponent>> allEnemyPaths;
     // The level's castle and enemy spawner; a level without them logs an error and stays.
     Ref<tt::Castle> Castle;
     Ref<tt::EnemySpawner> EnemySpawner;

@@ -76,6 +76,7 @@ int RunApp(int argc, char** argv) {
     // The hash is taken before the quit-time save, which writes the wall-clock time.
     const uint64_t hash = Engine::StateHash();
     Engine::SendApplicationQuit();
+    Engine::Shutdown();
     PrintExitLine(result, hash);
     Log::CloseFile();
     return 0;

@@ -61,6 +61,8 @@ public:
     // Destroys every scene object, sequence and pending call and resets time; hooks and
     // registered scenes and templates stay. For tests and for a fresh run.
     static void ResetForTesting();
+    // Ends the run: destroys every scene object (with their callbacks) and pending sequence.
+    static void Shutdown() { ResetForTesting(); }
 
     // Internal, called by GameObject and Component.
     static void ScheduleDestroy(Object* o);

@@ -568,3 +568,25 @@ TEST(BezierPathDegenerate, VerticalStretchesKeepAFiniteFrame) {
 
 }  // namespace
 }  // namespace tt
+
+#include "platform/engine/engine.h"
+#include "platform/path/path_component.h"
+
+namespace tt {
+namespace {
+
+TEST(BezierPathComponentTest, PathFollowsItsObjectWhenTheObjectMoves) {
+    Engine::ResetForTesting();
+    GameObject* go = GameObject::CreateLive("path");
+    auto* p = go->AddComponent<BezierPathComponent>();
+    p->SetAnchors({{0, 0, 0}, {0, 0, 10}});
+    EXPECT_NEAR(p->path().GetPointAtDistance(5.0f, EndOfPathInstruction::Stop).z, 5.0f, 1e-3);
+    go->transform()->set_position({3, 0, 0});
+    const glm::vec3 moved = p->path().GetPointAtDistance(5.0f, EndOfPathInstruction::Stop);
+    EXPECT_NEAR(moved.x, 3.0f, 1e-3);
+    EXPECT_NEAR(moved.z, 5.0f, 1e-3);
+    Engine::ResetForTesting();
+}
+
+}  // namespace
+}  // namespace tt
