@@ -44,6 +44,10 @@ constexpr int kUsedLayers[] = {kUnitLayer, kRangeLayer, kEnemyLayer, kZoneLayer,
 
 uint32_t LayerBit(int layer) { return 1u << layer; }
 
+// The machine the figures come from may be shared; with repetitions, the fastest run is the one
+// least disturbed by others.
+double Fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+
 // Layers that `layer` meets.
 uint32_t MeetMask(int layer) {
     switch (layer) {
@@ -205,7 +209,7 @@ void TriggerStep_Ours(benchmark::State& state) {
     state.counters["per_body"] = benchmark::Counter(double(kBodies), benchmark::Counter::kIsIterationInvariantRate |
                                                                           benchmark::Counter::kInvert);
 }
-BENCHMARK(TriggerStep_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TriggerStep_Ours)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 // A camera ray through a random point of the area, against the touch-box layer only: the 1,500
 // walkers lie under most rays and are on other layers, so the walk usually crosses the whole area.
@@ -238,7 +242,7 @@ void Raycast_Masked1500(benchmark::State& state) {
     state.counters["colliders"] = kEnemies + kSoldiers + 20;
     state.counters["hit_share"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(Raycast_Masked1500);
+BENCHMARK(Raycast_Masked1500)->ComputeStatistics("min", Fastest);
 
 // --- Bullet -----------------------------------------------------------------------------------
 
@@ -357,7 +361,7 @@ void TriggerStep_Bullet(benchmark::State& state) {
     state.counters["per_body"] = benchmark::Counter(double(kBodies), benchmark::Counter::kIsIterationInvariantRate |
                                                                           benchmark::Counter::kInvert);
 }
-BENCHMARK(TriggerStep_Bullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TriggerStep_Bullet)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 #endif  // TT_HAVE_BULLET
 

@@ -11,6 +11,7 @@
 #include "platform/engine/templates.h"
 #include "platform/engine/time.h"
 #include "services/haptics_manager.h"
+#include "towers/castle.h"
 
 namespace tt {
 
@@ -96,7 +97,11 @@ Sequence GameManager::GoToMenuSequence() {
     LoadLevel();
 }
 
-float GameManager::CastleHpFraction() const { return 0.0f; }
+float GameManager::CastleHpFraction() const {
+    LevelManager* level = currentLevelManager.get();
+    Castle* castle = level ? level->Castle.get() : nullptr;
+    return castle ? castle->GetHPPercentage() : 0.0f;
+}
 
 void GameManager::OnLevelWin() {
     if (_gameState != GameState::Gameplay) return;

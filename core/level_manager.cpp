@@ -2,6 +2,9 @@
 
 #include "core/game_manager.h"
 #include "platform/engine/log.h"
+#include "towers/castle.h"
+#include "ui/gui_gameplay_controller.h"
+#include "units/enemy_spawner.h"
 
 namespace tt {
 
@@ -9,6 +12,15 @@ void LevelManager::Awake() {
     GameManager::instance()->currentLevelManager = this;
     if (!Castle) Log::Error("No Castle found!");
     if (!EnemySpawner) Log::Error("No EnemySpawner found!");
+}
+
+void LevelManager::Start() {
+    if (tt::Castle* castle = Castle.get()) castle->SetCastleMaterial(TowerMaterial);
+    if (tt::EnemySpawner* spawner = EnemySpawner.get()) {
+        spawner->AddBossWave();
+        GUIGameplayController::instance()->CreateWavesProgressBar(spawner->AllWaves);
+    }
+    GUIGameplayController::instance()->CreateWavePointers(allEnemyPaths);
 }
 
 }  // namespace tt

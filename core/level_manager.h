@@ -24,6 +24,7 @@ public:
     std::string GroundMaterial;
 
     void Awake() override;
+    void Start() override;
 };
 
 }  // namespace tt

@@ -4,7 +4,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/anim/particles.h"
 #include "platform/engine/time.h"
+#include "platform/physics/collider.h"
 
 namespace tt {
 
@@ -37,6 +39,29 @@ void FollowGO::Update() {
         transform()->set_position(SmoothDamp(transform()->position(), targetPosition, velocity, damp, Time::deltaTime()));
     else
         transform()->set_position(targetPosition);
+}
+
+void DestroyGO::Awake() { _particle = GetComponentInChildren<ParticleSystem>(); }
+
+void DestroyGO::OnEnable() {
+    if (Particle) Invoke("DestroyParticle", &DestroyGO::DestroyParticle, time);
+    else Invoke("DestroyGONow", &DestroyGO::DestroyGONow, time);
+}
+
+void DestroyGO::DestroyParticle() {
+    // Particles already emitted live on; only new ones stop.
+    if (ParticleSystem* p = _particle.get()) p->emitting = false;
+    Invoke("DestroyGONow", &DestroyGO::DestroyGONow, time);
+}
+
+void DestroyGO::DestroyGONow() { GameObject::Destroy(gameObject()); }
+
+void ComponentDestroyerScript::DestroyColliders() {
+    childColliders.clear();
+    if (Transform* root = myObject.get())
+        for (Collider* c : root->gameObject()->GetComponentsInChildren<Collider>()) childColliders.emplace_back(c);
+    for (const Ref<Collider>& c : childColliders)
+        if (Collider* live = c.get()) GameObject::DestroyImmediate(live);
 }
 
 void FreeRotateHandle::OnEnable() { rot = transform()->rotation(); }

@@ -2,6 +2,7 @@
 // Small reusable components placed on scene objects and templates.
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "platform/engine/game_object.h"
 
@@ -36,6 +37,36 @@ public:
 
     void OnEnable() override;
     void Update() override;
+};
+
+class ParticleSystem;
+class Collider;
+
+// Removes its own object a while after it is enabled, optionally letting a particle effect
+// fade out first (then the object lives twice `time`).
+class DestroyGO : public Component {
+public:
+    bool Particle = false;  // stop the effect's emission first
+    float time = 1.0f;      // seconds of game time before each step
+
+    void Awake() override;
+    void OnEnable() override;
+    void DestroyParticle();
+    void DestroyGONow();
+
+private:
+    Ref<ParticleSystem> _particle;  // the first active particle system here or below
+};
+
+// Strips every collider from a hierarchy at once, so rays and triggers ignore it from then on.
+class ComponentDestroyerScript : public Component {
+public:
+    Ref<Transform> myObject;  // the root of the hierarchy to strip
+
+    void DestroyColliders();
+
+private:
+    std::vector<Ref<Collider>> childColliders;  // the colliders last found
 };
 
 // Critically damped smoothing of `current` towards `target` (no speed limit).

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "core/configuration.h"
+#include "core/player_progress.h"
+#include "core/templates/level_file.h"
+#include "platform/app/level_report.h"
+#include "units/enemy_wave.h"
 #include "core/game_setup.h"
 #include "core/scene_constants.h"
 #include "platform/app/command_line.h"
@@ -54,12 +58,25 @@ int RunApp(int argc, char** argv) {
 
     try {
         RegisterGame();
+        if (!o.checkLevel.empty()) {
+            LevelFiles::Check(o.checkLevel);
+            std::printf("%s: ok\n", o.checkLevel.c_str());
+            return 0;
+        }
         Configuration::ValidateAll();
-    } catch (const ConfigError& e) {
+        EnemyWaveSO::ValidateAll();
+    } catch (const ContentError& e) {
         std::fprintf(stderr, "towertide: %s\n", e.what());
         Log::CloseFile();
         return kExitBadInput;
     }
+    if (o.level) {
+        // A development aid: a fresh record that starts at the given level.
+        PlayerProgress fresh;
+        fresh.Level = *o.level;
+        PlayerProgressHelper::SavePlayerProgress(&fresh);
+    }
+    LevelReporter::Install(o.bot ? o.levels : std::nullopt);
 
     bool windowed = !o.headless;
     if (windowed) {

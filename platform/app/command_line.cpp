@@ -18,7 +18,8 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* UsageLine() {
     return "usage: towertide [--headless] [--seconds S | --frames N] [--data-dir DIR] [--content DIR] "
-           "[--seed N] [--log FILE]";
+           "[--seed N] [--log FILE] [--bot [greedy|idle]] [--levels N] [--level L] [--record FILE | "
+           "--replay FILE] [--check-level FILE]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -59,11 +60,32 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a folder");
         } else if (a == "--log") {
             if (!value(o.logFile) || o.logFile.empty()) return fail("--log needs a file");
+        } else if (a == "--check-level") {
+            if (!value(o.checkLevel) || o.checkLevel.empty()) return fail("--check-level needs a level file");
+        } else if (a == "--bot") {
+            o.bot = "greedy";
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.bot = args[++i];
+            if (*o.bot != "greedy" && *o.bot != "idle") return fail("--bot takes greedy or idle, not '" + *o.bot + "'");
+        } else if (a == "--levels") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 1) return fail("--levels needs a whole number (1 or more)");
+            o.levels = n;
+        } else if (a == "--level") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < -1) return fail("--level needs a level index (-1 or more)");
+            o.level = n;
+        } else if (a == "--record") {
+            if (!value(o.recordFile) || o.recordFile.empty()) return fail("--record needs a file");
+        } else if (a == "--replay") {
+            if (!value(o.replayFile) || o.replayFile.empty()) return fail("--replay needs a file");
         } else {
             return fail("unknown argument '" + a + "'");
         }
     }
     if (o.seconds && o.frames) return fail("--seconds and --frames exclude each other");
+    if (o.levels && !o.bot) return fail("--levels needs --bot");
+    if (!o.recordFile.empty() && !o.replayFile.empty()) return fail("--record and --replay exclude each other");
+    if (o.bot && !o.replayFile.empty()) return fail("--bot and --replay exclude each other");
     return r;
 }
 

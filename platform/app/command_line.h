@@ -16,6 +16,12 @@ struct CommandLine {
     std::string contentDir;          // empty: the shipped content folder
     std::optional<uint64_t> seed;
     std::string logFile;
+    std::string checkLevel;          // check this level file and exit
+    std::optional<std::string> bot;  // play with a bot of this strategy ("greedy", "idle")
+    std::optional<int> levels;       // with the bot: quit once this many levels have ended
+    std::optional<int> level;        // start from a fresh progress record at this level
+    std::string recordFile;          // write the seed and every input event here
+    std::string replayFile;          // play a recording back
     bool help = false;
 };
 

@@ -42,6 +42,8 @@ struct EngineState {
     bool scenePending = false;
     double fixedAccumulator = 0.0;
     std::map<std::string, Engine::HashFn> hashContributors;
+    std::vector<std::function<void()>> resetHooks;
+    bool bulkDestroy = false;  // the roots list is being emptied as a whole
 };
 
 EngineState& E() {
@@ -152,30 +154,38 @@ static void Deactivate(Component* c) {
     }
 }
 
-static void SetHierarchyActive(GameObject* go, bool parentActive) {
+// Marks the new activity of `go` and its subtree, collecting (in hierarchy order) the objects
+// whose activity changed.
+static void CollectActivity(GameObject* go, bool parentActive, std::vector<Handle>& changed) {
     const bool now = go->isLive() && go->activeSelf() && parentActive;
-    if (now == go->activeInHierarchy()) {
-        // Unchanged here; children may still differ only if their own flags did, which is
-        // handled where those flags change.
-        return;
-    }
+    if (now == go->activeInHierarchy()) return;  // unchanged here, so unchanged below
     go->activeInHierarchy_ = now;
-    if (now) {
-        for (size_t i = 0; i < go->components_.size(); ++i) {
-            if (!go->activeInHierarchy()) break;  // a callback switched the object off again
-            Activate(go->components_[i].get());
-        }
-    } else {
-        for (size_t i = 0; i < go->components_.size(); ++i) {
-            Component* c = go->components_[i].get();
-            Deactivate(c);
-            // Deactivation ends the object's timed sequences and delayed calls.
-            SequenceScheduler::StopAll(c);
+    changed.push_back(go->handle());
+    for (Transform* k : go->transform()->children()) CollectActivity(k->gameObject(), now, changed);
+}
+
+// The whole subtree knows its new activity before any callback runs, so a parent's Awake finds
+// its active children; then callbacks run in hierarchy order.
+static void SetHierarchyActive(GameObject* go, bool parentActive) {
+    std::vector<Handle> changed;
+    CollectActivity(go, parentActive, changed);
+    for (Handle h : changed) {
+        auto* obj = static_cast<GameObject*>(detail::Resolve(h));
+        if (!obj) continue;  // destroyed by an earlier callback
+        if (obj->activeInHierarchy()) {
+            for (size_t i = 0; i < obj->components_.size(); ++i) {
+                if (!obj->activeInHierarchy()) break;  // a callback switched the object off again
+                Activate(obj->components_[i].get());
+            }
+        } else {
+            for (size_t i = 0; i < obj->components_.size(); ++i) {
+                Component* c = obj->components_[i].get();
+                Deactivate(c);
+                // Deactivation ends the object's timed sequences and delayed calls.
+                SequenceScheduler::StopAll(c);
+            }
         }
     }
-    std::vector<Transform*> kids = go->transform()->children();
-    for (Transform* k : kids)
-        if (k->parent() == go->transform()) SetHierarchyActive(k->gameObject(), go->activeInHierarchy());
 }
 
 static void MarkLive(GameObject* go, bool live) {
@@ -246,6 +256,7 @@ static void DestroyCallbacks(GameObject* go) {
 }
 
 static void RemoveRoot(GameObject* go) {
+    if (E().bulkDestroy) return;
     auto& r = E().roots;
     r.erase(std::remove(r.begin(), r.end(), go), r.end());
 }
@@ -258,8 +269,14 @@ static void PerformSceneLoad(const std::string& name) {
         return;
     }
     std::vector<GameObject*> roots = s.roots;
+    std::vector<GameObject*> kept;
+    for (GameObject* go : roots)
+        if (go->keptAcrossLoads()) kept.push_back(go);
+    s.roots = kept;
+    s.bulkDestroy = true;
     for (GameObject* go : roots)
         if (!go->keptAcrossLoads()) Engine::DestroyObjectNow(go);
+    s.bulkDestroy = false;
     s.activeScene = name;
     it->second();
 }
@@ -436,11 +453,15 @@ void Engine::HashBytes(uint64_t& h, const void* data, size_t n) {
     }
 }
 
+void Engine::AddResetHook(std::function<void()> fn) { E().resetHooks.push_back(std::move(fn)); }
+
 void Engine::ResetForTesting() {
     EngineState& s = E();
-    std::vector<GameObject*> roots = s.roots;
+    std::vector<GameObject*> roots;
+    roots.swap(s.roots);
+    s.bulkDestroy = true;
     for (GameObject* go : roots) DestroyObjectNow(go);
-    s.roots.clear();
+    s.bulkDestroy = false;
     s.startQueue.clear();
     s.destroyQueue.clear();
     for (auto& l : s.lists) {
@@ -453,6 +474,7 @@ void Engine::ResetForTesting() {
     s.fixedAccumulator = 0.0;
     Time::Reset();
     Application::ClearQuitRequest();
+    for (auto& hook : s.resetHooks) hook();
 }
 
 void Engine::ScheduleDestroy(Object* o) { E().destroyQueue.push_back(o->handle()); }

@@ -63,6 +63,8 @@ public:
     static void ResetForTesting();
     // Ends the run: destroys every scene object (with their callbacks) and pending sequence.
     static void Shutdown() { ResetForTesting(); }
+    // Services with state of their own (tweens, input) clear it on a reset through this.
+    static void AddResetHook(std::function<void()> fn);
 
     // Internal, called by GameObject and Component.
     static void ScheduleDestroy(Object* o);

@@ -3,35 +3,42 @@
 #include <vector>
 
 namespace tt {
+namespace detail {
+
+SlotTable gSlots;
+
+}  // namespace detail
+
 namespace {
 
-struct Slot {
-    Object* ptr = nullptr;
-    uint32_t generation = 1;
-    uint32_t nextFree = 0;
-};
-
-struct SlotTable {
-    std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is the null handle
+struct SlotStore {
+    std::vector<detail::Slot> slots = std::vector<detail::Slot>(1);
     uint32_t freeHead = 0;
     size_t live = 0;
+
+    // The inline view must follow the vector whenever it reallocates.
+    void Publish() {
+        detail::gSlots.slots = slots.data();
+        detail::gSlots.size = static_cast<uint32_t>(slots.size());
+    }
 };
 
-SlotTable& Table() {
-    static SlotTable table;
-    return table;
+SlotStore& Store() {
+    static SlotStore store;
+    return store;
 }
 
 }  // namespace
 
 Object::Object() {
-    SlotTable& t = Table();
+    SlotStore& t = Store();
     uint32_t index = t.freeHead;
     if (index != 0) {
         t.freeHead = t.slots[index].nextFree;
     } else {
         index = static_cast<uint32_t>(t.slots.size());
         t.slots.emplace_back();
+        t.Publish();
     }
     t.slots[index].ptr = this;
     handle_ = {index, t.slots[index].generation};
@@ -39,8 +46,8 @@ Object::Object() {
 }
 
 Object::~Object() {
-    SlotTable& t = Table();
-    Slot& s = t.slots[handle_.index];
+    SlotStore& t = Store();
+    detail::Slot& s = t.slots[handle_.index];
     s.ptr = nullptr;
     ++s.generation;
     if (s.generation == 0) s.generation = 1;  // never hand out generation 0 again
@@ -51,15 +58,7 @@ Object::~Object() {
 
 namespace detail {
 
-Object* Resolve(Handle h) {
-    if (h.index == 0) return nullptr;
-    const SlotTable& t = Table();
-    if (h.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[h.index];
-    return s.generation == h.generation ? s.ptr : nullptr;
-}
-
-size_t LiveObjectCount() { return Table().live; }
+size_t LiveObjectCount() { return Store().live; }
 
 }  // namespace detail
 }  // namespace tt

@@ -31,8 +31,29 @@ private:
 };
 
 namespace detail {
-Object* Resolve(Handle h);
+
+struct Slot {
+    Object* ptr = nullptr;
+    uint32_t generation = 1;
+    uint32_t nextFree = 0;
+};
+
+// The slot table; slot 0 is the null handle. Inline so resolving a reference costs a bounds
+// check and one compare wherever it is read.
+struct SlotTable {
+    Slot* slots = nullptr;
+    uint32_t size = 0;
+};
+extern SlotTable gSlots;
+
+inline Object* Resolve(Handle h) {
+    if (h.index == 0 || h.index >= gSlots.size) return nullptr;
+    const Slot& s = gSlots.slots[h.index];
+    return s.generation == h.generation ? s.ptr : nullptr;
+}
+
 size_t LiveObjectCount();
+
 }  // namespace detail
 
 template <class T>

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace tt::physics {
 namespace {
@@ -13,50 +14,61 @@ constexpr float kParallel = 1e-12f;
 
 float MaxComponent(glm::vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
 
-glm::quat UnitOrIdentity(glm::quat q) {
+// The owner's rotation as the three turned unit axes (the columns of its matrix). Rotations
+// that are not unit length (worn down by repeated products) are normalised; a zero rotation
+// counts as none.
+struct Axes {
+    glm::vec3 axis[3];
+};
+
+Axes AxesOf(glm::quat q) {
     const float lengthSq = glm::dot(q, q);
-    if (!(lengthSq > 1e-12f)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    return q * (1.0f / std::sqrt(lengthSq));
+    if (!(lengthSq > 1e-12f)) q = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    else if (std::abs(lengthSq - 1.0f) > 1e-6f) q = q * (1.0f / std::sqrt(lengthSq));
+    const float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    return {{{1.0f - (yy + zz), xy + wz, xz - wy},
+             {xy - wz, 1.0f - (xx + zz), yz + wx},
+             {xz + wy, yz - wx, 1.0f - (xx + yy)}}};
 }
 
-glm::vec3 UnitAxis(int i) {
-    glm::vec3 axis(0.0f);
-    axis[i] = 1.0f;
-    return axis;
+// The local centre offset scaled with sign, then turned.
+glm::vec3 TurnedOffset(glm::vec3 localCenter, const Axes& axes, glm::vec3 scale) {
+    const glm::vec3 c = localCenter * scale;
+    return axes.axis[0] * c.x + axes.axis[1] * c.y + axes.axis[2] * c.z;
 }
 
-// Shared by the three shapes: the centre offset is scaled with sign, then turned and moved.
-WorldShape Placed(ShapeKind kind, glm::vec3 localCenter, glm::vec3 position, glm::quat rotation,
-                  glm::vec3 scale) {
+WorldShape Placed(ShapeKind kind, glm::vec3 center, const Axes& axes) {
     WorldShape out;
     out.kind = kind;
-    out.center = position + rotation * (localCenter * scale);
-    for (int i = 0; i < 3; ++i) out.axis[i] = rotation * UnitAxis(i);
+    out.center = center;
+    for (int i = 0; i < 3; ++i) out.axis[i] = axes.axis[i];
     return out;
 }
 
-WorldShape PlaceSphere(const Sphere& s, glm::vec3 p, glm::quat q, glm::vec3 scale) {
-    WorldShape out = Placed(ShapeKind::Sphere, s.center, p, q, scale);
+WorldShape PlaceSphere(const Sphere& s, glm::vec3 center, const Axes& axes, glm::vec3 scale) {
+    WorldShape out = Placed(ShapeKind::Sphere, center, axes);
     out.radius = std::abs(s.radius) * MaxComponent(glm::abs(scale));
     return out;
 }
 
-WorldShape PlaceBox(const Box& b, glm::vec3 p, glm::quat q, glm::vec3 scale) {
-    WorldShape out = Placed(ShapeKind::Box, b.center, p, q, scale);
+WorldShape PlaceBox(const Box& b, glm::vec3 center, const Axes& axes, glm::vec3 scale) {
+    WorldShape out = Placed(ShapeKind::Box, center, axes);
     out.half = 0.5f * glm::abs(b.size) * glm::abs(scale);
     return out;
 }
 
-WorldShape PlaceCapsule(const Capsule& c, glm::vec3 p, glm::quat q, glm::vec3 scale) {
-    WorldShape out = Placed(ShapeKind::Capsule, c.center, p, q, scale);
+// axis[0] is the long axis; the other two follow it in cyclic order.
+WorldShape PlaceCapsule(const Capsule& c, glm::vec3 center, const Axes& axes, glm::vec3 scale) {
+    WorldShape out = Placed(ShapeKind::Capsule, center, axes);
     const int d = std::clamp(c.direction, 0, 2);
     const glm::vec3 s = glm::abs(scale);
     out.radius = std::abs(c.radius) * std::max(s[(d + 1) % 3], s[(d + 2) % 3]);
     const float height = std::abs(c.height) * s[d];
     out.halfSegment = std::max(0.0f, 0.5f * height - out.radius);
-    out.axis[0] = q * UnitAxis(d);
-    out.axis[1] = q * UnitAxis((d + 1) % 3);
-    out.axis[2] = q * UnitAxis((d + 2) % 3);
+    for (int i = 0; i < 3; ++i) out.axis[i] = axes.axis[(d + i) % 3];
     return out;
 }
 
@@ -118,7 +130,7 @@ glm::vec3 DirectionToBoxLocal(const WorldShape& box, glm::vec3 v) {
     return {glm::dot(v, box.axis[0]), glm::dot(v, box.axis[1]), glm::dot(v, box.axis[2])};
 }
 
-float PointBoxDistanceSq(glm::vec3 local, glm::vec3 half) {
+[[gnu::always_inline]] inline float PointBoxDistanceSq(glm::vec3 local, glm::vec3 half) {
     const glm::vec3 excess = glm::max(glm::abs(local) - half, glm::vec3(0.0f));
     return glm::dot(excess, excess);
 }
@@ -127,6 +139,27 @@ float PointBoxDistanceSq(glm::vec3 local, glm::vec3 half) {
 // box's axes). The distance is piecewise quadratic in t with breaks where a coordinate crosses a
 // face plane, so the exact minimum is at a break, an end or a stationary point of one piece.
 float SegmentBoxDistanceSq(glm::vec3 a, glm::vec3 d, glm::vec3 half) {
+    // Upright figures in upright zones: a segment parallel to one box axis has a fixed offset on
+    // the other two and an interval on that one.
+    const float length = std::abs(d.x) + std::abs(d.y) + std::abs(d.z);
+    int along = -1;
+    int moving = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) > 1e-6f * length) {
+            along = i;
+            ++moving;
+        }
+    }
+    if (moving <= 1) {
+        float sum = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            const float lo = i == along ? std::min(a[i], a[i] + d[i]) : a[i];
+            const float hi = i == along ? std::max(a[i], a[i] + d[i]) : a[i];
+            const float gap = std::max({0.0f, lo - half[i], -half[i] - hi});
+            sum += gap * gap;
+        }
+        return sum;
+    }
     float breaks[8];
     int count = 0;
     breaks[count++] = 0.0f;
@@ -138,7 +171,12 @@ float SegmentBoxDistanceSq(glm::vec3 a, glm::vec3 d, glm::vec3 half) {
             if (t > 0.0f && t < 1.0f) breaks[count++] = t;
         }
     }
-    std::sort(breaks, breaks + count);
+    for (int k = 1; k < count; ++k) {  // at most eight values: insertion sort
+        const float t = breaks[k];
+        int j = k;
+        for (; j > 0 && breaks[j - 1] > t; --j) breaks[j] = breaks[j - 1];
+        breaks[j] = t;
+    }
     float best = std::numeric_limits<float>::infinity();
     for (int k = 0; k < count; ++k) best = std::min(best, PointBoxDistanceSq(a + d * breaks[k], half));
     for (int k = 0; k + 1 < count; ++k) {
@@ -171,10 +209,14 @@ bool SphereBox(const WorldShape& s, const WorldShape& box) {
     return PointBoxDistanceSq(ToBoxLocal(box, s.center), box.half) <= s.radius * s.radius;
 }
 
+// The capsule's axis is a unit vector, so the nearest point of its segment is a clamped dot
+// product away from its centre.
 bool SphereCapsule(const WorldShape& s, const WorldShape& c) {
-    const glm::vec3 closest = ClosestOnSegment(s.center, SegmentStart(c), SegmentEnd(c));
+    const glm::vec3 d = s.center - c.center;
+    const float along = std::clamp(glm::dot(d, c.axis[0]), -c.halfSegment, c.halfSegment);
+    const glm::vec3 off = d - c.axis[0] * along;
     const float r = s.radius + c.radius;
-    return DistanceSq(s.center, closest) <= r * r;
+    return glm::dot(off, off) <= r * r;
 }
 
 bool CapsuleCapsule(const WorldShape& a, const WorldShape& b) {
@@ -183,10 +225,17 @@ bool CapsuleCapsule(const WorldShape& a, const WorldShape& b) {
                                     SegmentEnd(b)) <= r * r;
 }
 
+// Cheap answers first: the capsule's bounding sphere misses the box, or an end sphere touches it.
 bool BoxCapsule(const WorldShape& box, const WorldShape& c) {
-    const glm::vec3 start = ToBoxLocal(box, SegmentStart(c));
-    const glm::vec3 delta = DirectionToBoxLocal(box, c.axis[0] * (2.0f * c.halfSegment));
-    return SegmentBoxDistanceSq(start, delta, box.half) <= c.radius * c.radius;
+    const float rr = c.radius * c.radius;
+    const float reach = c.radius + c.halfSegment;
+    const glm::vec3 center = ToBoxLocal(box, c.center);
+    if (PointBoxDistanceSq(center, box.half) > reach * reach) return false;
+    const glm::vec3 along = DirectionToBoxLocal(box, c.axis[0] * c.halfSegment);
+    const glm::vec3 start = center - along;
+    if (PointBoxDistanceSq(start, box.half) <= rr) return true;
+    if (PointBoxDistanceSq(center + along, box.half) <= rr) return true;
+    return SegmentBoxDistanceSq(start, along * 2.0f, box.half) <= rr;
 }
 
 // Separating-axis test over the 15 axes of two boxes. The small bias on the rotation terms keeps
@@ -319,25 +368,46 @@ bool RayCapsule(const Ray& ray, const WorldShape& c, float maxDistance, RayShape
     return found;
 }
 
+bool BoxSphere(const WorldShape& box, const WorldShape& s) { return SphereBox(s, box); }
+bool CapsuleSphere(const WorldShape& c, const WorldShape& s) { return SphereCapsule(s, c); }
+bool CapsuleBox(const WorldShape& c, const WorldShape& box) { return BoxCapsule(box, c); }
+
 }  // namespace
 
 WorldShape MakeWorldShape(const Shape& shape, glm::vec3 position, glm::quat rotation,
-                          glm::vec3 scale) {
-    const glm::quat q = UnitOrIdentity(rotation);
-    if (const auto* s = std::get_if<Sphere>(&shape)) return PlaceSphere(*s, position, q, scale);
-    if (const auto* b = std::get_if<Box>(&shape)) return PlaceBox(*b, position, q, scale);
-    return PlaceCapsule(std::get<Capsule>(shape), position, q, scale);
+                          glm::vec3 scale, glm::vec3* centerOffset) {
+    const Axes axes = AxesOf(rotation);
+    const glm::vec3 localCenter = std::visit([](const auto& s) { return s.center; }, shape);
+    const glm::vec3 offset = TurnedOffset(localCenter, axes, scale);
+    if (centerOffset != nullptr) *centerOffset = offset;
+    const glm::vec3 center = position + offset;
+    switch (shape.index()) {
+        case 0: return PlaceSphere(*std::get_if<Sphere>(&shape), center, axes, scale);
+        case 1: return PlaceBox(*std::get_if<Box>(&shape), center, axes, scale);
+        default: return PlaceCapsule(*std::get_if<Capsule>(&shape), center, axes, scale);
+    }
+}
+
+glm::vec3 ExtentOf(const WorldShape& shape) {
+    if (shape.kind == ShapeKind::Box) {
+        return glm::abs(shape.axis[0]) * shape.half.x + glm::abs(shape.axis[1]) * shape.half.y +
+               glm::abs(shape.axis[2]) * shape.half.z;
+    }
+    glm::vec3 extent(shape.radius);
+    if (shape.kind == ShapeKind::Capsule) extent += glm::abs(shape.axis[0]) * shape.halfSegment;
+    return extent;
 }
 
 Aabb BoundsOf(const WorldShape& shape) {
-    glm::vec3 extent(shape.radius);
-    if (shape.kind == ShapeKind::Box) {
-        extent = glm::abs(shape.axis[0]) * shape.half.x + glm::abs(shape.axis[1]) * shape.half.y +
-                 glm::abs(shape.axis[2]) * shape.half.z;
-    } else if (shape.kind == ShapeKind::Capsule) {
-        extent += glm::abs(shape.axis[0]) * shape.halfSegment;
-    }
+    const glm::vec3 extent = ExtentOf(shape);
     return {shape.center - extent, shape.center + extent};
+}
+
+OverlapTest OverlapFor(ShapeKind a, ShapeKind b) {
+    static constexpr OverlapTest kTests[3][3] = {{SphereSphere, SphereBox, SphereCapsule},
+                                                 {BoxSphere, BoxBox, BoxCapsule},
+                                                 {CapsuleSphere, CapsuleBox, CapsuleCapsule}};
+    return kTests[int(a)][int(b)];
 }
 
 bool Overlap(const WorldShape& a, const WorldShape& b) {

@@ -30,14 +30,24 @@ struct WorldShape {
 
 // Places a local shape under a pose. Scale rules: sphere radius by the largest absolute scale
 // component, box size per axis, capsule radius by the larger of the two other axes and height by
-// its own axis. The centre offset is scaled (with sign) and rotated.
+// its own axis. The centre offset is scaled (with sign) and rotated; the result's centre is
+// exactly `position + *centerOffset`, so a shape moved without turning can be placed again by
+// that sum alone.
 WorldShape MakeWorldShape(const Shape& shape, glm::vec3 position, glm::quat rotation,
-                          glm::vec3 scale);
+                          glm::vec3 scale, glm::vec3* centerOffset = nullptr);
 
+// Half the size of the shape's world bounds; it does not depend on the centre.
+glm::vec3 ExtentOf(const WorldShape& shape);
+// Exactly {center - ExtentOf(shape), center + ExtentOf(shape)}.
 Aabb BoundsOf(const WorldShape& shape);
 
 // True when the two solids share at least one point (touching counts).
 bool Overlap(const WorldShape& a, const WorldShape& b);
+
+// The test Overlap uses for a pair of kinds, for callers that test many pairs of the same kinds.
+// Its first argument must be the shape of kind `a`.
+using OverlapTest = bool (*)(const WorldShape&, const WorldShape&);
+OverlapTest OverlapFor(ShapeKind a, ShapeKind b);
 
 struct Ray {
     glm::vec3 origin{0.0f};

@@ -57,6 +57,8 @@ uint32_t Grid::Acquire(int32_t x, int32_t z) {
     }
     const auto cell = uint32_t(cells_.size());
     cells_.emplace_back();
+    cells_.back().x = x;
+    cells_.back().z = z;
     keys_[i] = key;
     values_[i] = cell;
     if (occupied_.Count() <= 0) {
@@ -69,12 +71,26 @@ uint32_t Grid::Acquire(int32_t x, int32_t z) {
     return cell;
 }
 
-void Grid::Remove(uint32_t cell, uint32_t item) {
-    std::vector<uint32_t>& items = cells_[cell];
-    const auto it = std::find(items.begin(), items.end(), item);
-    if (it == items.end()) return;
-    *it = items.back();
-    items.pop_back();
+CellEntry Grid::Insert(uint32_t cell, uint8_t layer, uint32_t slot) {
+    std::vector<uint32_t>& groups = cells_[cell].groups;
+    auto it = std::find_if(groups.begin(), groups.end(),
+                           [&](uint32_t g) { return groups_[g].layer == layer; });
+    if (it == groups.end()) {
+        groups.push_back(uint32_t(groups_.size()));
+        groups_.emplace_back();
+        groups_.back().layer = layer;
+        it = groups.end() - 1;
+    }
+    std::vector<uint32_t>& slots = groups_[*it].slots;
+    slots.push_back(slot);
+    return {cell, *it, uint32_t(slots.size() - 1)};
+}
+
+uint32_t Grid::Remove(const CellEntry& entry) {
+    std::vector<uint32_t>& slots = groups_[entry.group].slots;
+    slots[entry.position] = slots.back();
+    slots.pop_back();
+    return entry.position < slots.size() ? slots[entry.position] : kNoSlot;
 }
 
 void Grid::Grow() {

@@ -1,5 +1,6 @@
 // Ray casts: oversize colliders are tested one by one, the rest by walking the grid cells under
-// the ray in order of distance, stopping once the best hit lies before the next cell.
+// the ray in order of distance, stopping once the best hit lies before the next cell. Only the
+// layer groups of the mask are read in each cell.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -106,8 +107,12 @@ void World::RayTest(RayState& state, uint32_t slot) const {
     if (!((state.layerMask >> hot.layer) & 1u)) return;
     if (!state.includeTriggers && (hot.flags & kTrigger)) return;
     if (!RayAabb(state.ray, state.inverse, hot.box, state.best)) return;
+    RayExact(state, slot);
+}
+
+void World::RayExact(RayState& state, uint32_t slot) const {
     RayShapeHit hit;
-    if (!RayShape(state.ray, shapes_[slot], state.best, hit)) return;
+    if (!RayShape(state.ray, hot_[slot].shape, state.best, hit)) return;
     if (state.found && hit.distance >= state.best) return;
     state.found = true;
     state.best = hit.distance;
@@ -132,10 +137,14 @@ void World::RayWalkGrid(RayState& state) {
     for (;;) {
         const uint32_t cell = grid_.Find(cx, cz);
         if (cell != Grid::kNoCell) {
-            for (uint32_t slot : grid_.Items(cell)) {
-                if (rayStamps_[slot] == rayStamp_) continue;
-                rayStamps_[slot] = rayStamp_;
-                RayTest(state, slot);
+            for (uint32_t groupIndex : grid_.GetCell(cell).groups) {
+                const CellGroup& group = grid_.Group(groupIndex);
+                if (!((state.layerMask >> group.layer) & 1u)) continue;
+                for (uint32_t slot : group.slots) {
+                    if (rayStamps_[slot] == rayStamp_) continue;
+                    rayStamps_[slot] = rayStamp_;
+                    RayTest(state, slot);
+                }
             }
         }
         const float leave = std::min(wx.next, wz.next);

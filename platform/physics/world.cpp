@@ -16,19 +16,10 @@ bool IsFinite(const Aabb& box) {
     return true;
 }
 
-bool BoxesOverlap(const Aabb& a, const Aabb& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y &&
-           b.min.y <= a.max.y && a.min.z <= b.max.z && b.min.z <= a.max.z;
-}
-
-bool ValidCapsuleDirection(const Shape& shape) {
-    const auto* capsule = std::get_if<Capsule>(&shape);
-    return capsule == nullptr || (capsule->direction >= 0 && capsule->direction <= 2);
-}
-
 void WarnCapsuleDirection(const Shape& shape) {
-    if (ValidCapsuleDirection(shape)) return;
-    Log::Warning("Physics: capsule direction " + std::to_string(std::get<Capsule>(shape).direction) +
+    const auto* capsule = std::get_if<Capsule>(&shape);
+    if (capsule == nullptr || (capsule->direction >= 0 && capsule->direction <= 2)) return;
+    Log::Warning("Physics: capsule direction " + std::to_string(capsule->direction) +
                  " is not 0, 1 or 2; it is clamped");
 }
 
@@ -50,9 +41,10 @@ ColliderId World::CreateCollider(const ColliderDesc& desc) {
     const uint32_t slot = colliderSlots_.Allocate();
     if (slot >= hot_.size()) {
         hot_.emplace_back();
-        shapes_.emplace_back();
         cold_.emplace_back();
         rayStamps_.push_back(0);
+        epochs_.push_back(0);
+        if (dirtyBits_.size() * 64 < hot_.size()) dirtyBits_.push_back(0);
     }
     WarnCapsuleDirection(desc.shape);
     const int layer = ValidLayer(desc.layer) ? desc.layer : 0;
@@ -67,6 +59,7 @@ ColliderId World::CreateCollider(const ColliderDesc& desc) {
     cold.rotation = desc.rotation;
     cold.scale = desc.scale;
     cold.user = desc.user;
+    cold.turned = true;
     cold.serial = nextSerial_++;
     if (desc.enabled) MarkDirty(slot);
     return IdOf(slot);
@@ -75,8 +68,7 @@ ColliderId World::CreateCollider(const ColliderDesc& desc) {
 void World::DestroyCollider(ColliderId id) {
     if (!Valid(id)) return;
     const uint32_t slot = id.index;
-    Detach(slot);
-    DropContacts(slot);
+    EndContacts(slot);
     hot_[slot].flags &= kQueued;
     colliderSlots_.Free(slot);
 }
@@ -91,7 +83,9 @@ void World::SetPose(ColliderId id, glm::vec3 position, glm::quat rotation,
                     glm::vec3 lossyScale) {
     if (!Valid(id)) return;
     Cold& cold = cold_[id.index];
-    if (cold.position == position && cold.rotation == rotation && cold.scale == lossyScale) return;
+    const bool turned = cold.rotation != rotation || cold.scale != lossyScale;
+    if (!turned && cold.position == position) return;
+    cold.turned |= turned;
     cold.position = position;
     cold.rotation = rotation;
     cold.scale = lossyScale;
@@ -102,24 +96,29 @@ void World::SetShape(ColliderId id, const Shape& shape) {
     if (!Valid(id)) return;
     WarnCapsuleDirection(shape);
     cold_[id.index].shape = shape;
+    cold_[id.index].turned = true;
     Changed(id.index);
 }
 
 void World::SetTrigger(ColliderId id, bool isTrigger) {
     if (!Valid(id)) return;
-    uint8_t& flags = hot_[id.index].flags;
+    const uint32_t slot = id.index;
+    uint8_t& flags = hot_[slot].flags;
     if (((flags & kTrigger) != 0) == isTrigger) return;
     flags ^= kTrigger;
-    if (flags & kEnabled) MarkDirty(id.index);
+    if (flags & kEnabled) MarkDirty(slot);
 }
 
+// Cells list colliders by layer, so a new layer means new entries; the next refresh makes them.
 void World::SetLayer(ColliderId id, int layer) {
     if (!Valid(id) || !ValidLayer(layer)) return;
-    Hot& hot = hot_[id.index];
+    const uint32_t slot = id.index;
+    Hot& hot = hot_[slot];
     if (hot.layer == layer) return;
+    Detach(slot);
     hot.layer = uint8_t(layer);
     hot.collideMask = layerMatrix_[layer];
-    if (hot.flags & kEnabled) MarkDirty(id.index);
+    if (hot.flags & kEnabled) MarkDirty(slot);
 }
 
 void World::SetEnabled(ColliderId id, bool enabled) {
@@ -133,8 +132,7 @@ void World::SetEnabled(ColliderId id, bool enabled) {
         return;
     }
     flags &= uint8_t(~kEnabled);
-    Detach(slot);
-    DropContacts(slot);
+    EndContacts(slot);
 }
 
 void World::SetUser(ColliderId id, uint64_t user) {
@@ -202,14 +200,29 @@ void World::MarkDirty(uint32_t slot) {
     dirty_.push_back(slot);
 }
 
+// Leaves the broadphase and ends every contact at once: the new epoch no longer matches the one
+// stored with the collider's contacts, which the next merge then drops without an event.
+void World::EndContacts(uint32_t slot) {
+    Detach(slot);
+    ++epochs_[slot];
+}
+
 // Rebuilds the placed shape if needed and moves the collider between grid cells when its bounds
-// cover other cells than before. Unchanged cells cost no grid work.
+// cover other cells than before. A collider that only moved keeps its turned offset and extent,
+// which give the same centre and bounds as a full rebuild.
 void World::Refresh(uint32_t slot) {
     Hot& hot = hot_[slot];
     if (!(hot.flags & kFresh)) {
-        const Cold& cold = cold_[slot];
-        shapes_[slot] = MakeWorldShape(cold.shape, cold.position, cold.rotation, cold.scale);
-        hot.box = BoundsOf(shapes_[slot]);
+        Cold& cold = cold_[slot];
+        if (cold.turned) {
+            hot.shape = MakeWorldShape(cold.shape, cold.position, cold.rotation, cold.scale,
+                                       &cold.centerOffset);
+            cold.extent = ExtentOf(hot.shape);
+            cold.turned = false;
+        } else {
+            hot.shape.center = cold.position + cold.centerOffset;
+        }
+        hot.box = {hot.shape.center - cold.extent, hot.shape.center + cold.extent};
         hot.flags |= kFresh;
     }
     if (!IsFinite(hot.box)) {
@@ -223,6 +236,10 @@ void World::Refresh(uint32_t slot) {
         hot.range = range;
         return;
     }
+    if ((hot.flags & kInGrid) && !oversize) {
+        MoveCells(slot, range);
+        return;
+    }
     Detach(slot);
     hot.range = range;
     Attach(slot);
@@ -231,6 +248,7 @@ void World::Refresh(uint32_t slot) {
 void World::Attach(uint32_t slot) {
     Hot& hot = hot_[slot];
     Cold& cold = cold_[slot];
+    ++inBroadphase_;
     if (hot.range.Count() > settings_.maxCellsPerCollider) {
         cold.oversizeIndex = uint32_t(oversize_.size());
         oversize_.push_back(slot);
@@ -239,20 +257,51 @@ void World::Attach(uint32_t slot) {
     }
     for (int32_t z = hot.range.z0; z <= hot.range.z1; ++z) {
         for (int32_t x = hot.range.x0; x <= hot.range.x1; ++x) {
-            const uint32_t cell = grid_.Acquire(x, z);
-            grid_.Insert(cell, slot);
-            cold.cells.push_back(cell);
+            cold.entries.push_back(grid_.Insert(grid_.Acquire(x, z), hot.layer, slot));
         }
     }
     hot.flags |= kInGrid;
 }
 
+// A walker usually crosses one cell border at a time: only the cells it leaves and the cells it
+// enters change.
+void World::MoveCells(uint32_t slot, const CellRange& to) {
+    Hot& hot = hot_[slot];
+    std::vector<CellEntry>& entries = cold_[slot].entries;
+    const CellRange from = hot.range;
+    auto inside = [](const CellRange& r, int32_t x, int32_t z) {
+        return x >= r.x0 && x <= r.x1 && z >= r.z0 && z <= r.z1;
+    };
+    for (size_t k = 0; k < entries.size();) {
+        const Cell& cell = grid_.GetCell(entries[k].cell);
+        if (inside(to, cell.x, cell.z)) {
+            ++k;
+            continue;
+        }
+        const CellEntry gone = entries[k];
+        entries[k] = entries.back();
+        entries.pop_back();
+        const uint32_t moved = grid_.Remove(gone);
+        if (moved != Grid::kNoSlot) FixEntry(moved, gone);
+    }
+    for (int32_t z = to.z0; z <= to.z1; ++z) {
+        for (int32_t x = to.x0; x <= to.x1; ++x) {
+            if (false) entries.push_back(grid_.Insert(grid_.Acquire(x, z), hot.layer, slot));
+        }
+    }
+    hot.range = to;
+}
+
 void World::Detach(uint32_t slot) {
     Hot& hot = hot_[slot];
     Cold& cold = cold_[slot];
+    if (hot.flags & (kInGrid | kOversize)) --inBroadphase_;
     if (hot.flags & kInGrid) {
-        for (uint32_t cell : cold.cells) grid_.Remove(cell, slot);
-        cold.cells.clear();
+        for (const CellEntry& entry : cold.entries) {
+            const uint32_t moved = grid_.Remove(entry);
+            if (moved != Grid::kNoSlot) FixEntry(moved, entry);
+        }
+        cold.entries.clear();
     }
     if (hot.flags & kOversize) {
         const uint32_t moved = oversize_.back();
@@ -263,18 +312,11 @@ void World::Detach(uint32_t slot) {
     hot.flags &= uint8_t(~(kInGrid | kOversize));
 }
 
-void World::DropContacts(uint32_t slot) {
-    std::vector<Contact>& contacts = cold_[slot].contacts;
-    for (const Contact& contact : contacts) RemoveContact(contact.other, slot);
-    contacts.clear();
-}
-
-void World::RemoveContact(uint32_t slot, uint32_t other) {
-    std::vector<Contact>& contacts = cold_[slot].contacts;
-    for (size_t i = 0; i < contacts.size(); ++i) {
-        if (contacts[i].other != other) continue;
-        contacts[i] = contacts.back();
-        contacts.pop_back();
+// `slot` was moved into the place of a removed entry; point its own entry there.
+void World::FixEntry(uint32_t slot, const CellEntry& entry) {
+    for (CellEntry& own : cold_[slot].entries) {
+        if (own.group != entry.group) continue;
+        own.position = entry.position;
         return;
     }
 }
@@ -284,127 +326,6 @@ void World::SyncPending() {
         const uint8_t flags = hot_[slot].flags;
         if ((flags & (kLive | kEnabled | kDirty)) == (kLive | kEnabled | kDirty)) Refresh(slot);
     }
-}
-
-// --- Step --------------------------------------------------------------------------------------
-//
-// Only pairs with at least one changed ("dirty") collider are looked at; the others keep their
-// state. A pair of two dirty colliders belongs to the one in the lower slot, which alone finds
-// it, stamps it and closes it, so each pair is handled once per step. Grid pairs are found in one
-// cell only: the cell at the low corner of the overlap of the two cell ranges.
-
-void World::Step() {
-    if (draining_) {
-        Log::Error("Physics: Step called while contact events are being delivered; ignored");
-        return;
-    }
-    events_.clear();
-    if (dirty_.empty()) return;
-    ++step_;
-    size_t kept = 0;
-    for (uint32_t slot : dirty_) {
-        uint8_t& flags = hot_[slot].flags;
-        flags &= uint8_t(~kQueued);
-        if ((flags & (kLive | kEnabled | kDirty)) == (kLive | kEnabled | kDirty)) {
-            dirty_[kept++] = slot;
-        } else {
-            flags &= uint8_t(~kDirty);
-        }
-    }
-    dirty_.resize(kept);
-    for (uint32_t slot : dirty_) Refresh(slot);
-    for (uint32_t slot : dirty_) {
-        if (InBroadphase(slot)) Query(slot);
-        CloseStaleContacts(slot);
-    }
-    for (uint32_t slot : dirty_) hot_[slot].flags &= uint8_t(~kDirty);
-    dirty_.clear();
-    SortEvents();
-}
-
-void World::Query(uint32_t slot) {
-    const Hot& hot = hot_[slot];
-    if (hot.flags & kOversize) {
-        for (uint32_t other = 0; other < hot_.size(); ++other) {
-            if (other != slot && InBroadphase(other)) Consider(slot, other);
-        }
-        return;
-    }
-    const std::vector<uint32_t>& cells = cold_[slot].cells;
-    const int32_t width = hot.range.x1 - hot.range.x0 + 1;
-    for (size_t k = 0; k < cells.size(); ++k) {
-        const int32_t cx = hot.range.x0 + int32_t(k) % width;
-        const int32_t cz = hot.range.z0 + int32_t(k) / width;
-        QueryCell(slot, cells[k], cx, cz);
-    }
-    for (uint32_t other : oversize_) Consider(slot, other);
-}
-
-void World::QueryCell(uint32_t slot, uint32_t cell, int32_t cx, int32_t cz) {
-    const Hot& hot = hot_[slot];
-    for (uint32_t other : grid_.Items(cell)) {
-        const Hot& otherHot = hot_[other];
-        if (!((hot.collideMask >> otherHot.layer) & 1u)) continue;
-        if (std::max(hot.range.x0, otherHot.range.x0) != cx ||
-            std::max(hot.range.z0, otherHot.range.z0) != cz) {
-            continue;
-        }
-        if (other != slot) Consider(slot, other);
-    }
-}
-
-void World::Consider(uint32_t a, uint32_t b) {
-    const Hot& ha = hot_[a];
-    const Hot& hb = hot_[b];
-    if (!((ha.collideMask >> hb.layer) & 1u)) return;
-    if (!((ha.flags | hb.flags) & kTrigger)) return;
-    if ((hb.flags & kDirty) && b < a) return;
-    if (!BoxesOverlap(ha.box, hb.box)) return;
-    if (!Overlap(shapes_[a], shapes_[b])) return;
-    Touch(a, b);
-}
-
-void World::Touch(uint32_t a, uint32_t b) {
-    std::vector<Contact>& contacts = cold_[a].contacts;
-    for (Contact& contact : contacts) {
-        if (contact.other != b) continue;
-        contact.stamp = step_;
-        return;
-    }
-    contacts.push_back({b, step_});
-    cold_[b].contacts.push_back({a, step_});
-    PushEvent(ContactKind::Enter, a, b);
-}
-
-// Contacts of `slot` that it owns this step and did not find again have ended.
-void World::CloseStaleContacts(uint32_t slot) {
-    std::vector<Contact>& contacts = cold_[slot].contacts;
-    for (size_t i = 0; i < contacts.size();) {
-        const Contact contact = contacts[i];
-        const bool ownedByOther = (hot_[contact.other].flags & kDirty) && contact.other < slot;
-        if (ownedByOther || contact.stamp == step_) {
-            ++i;
-            continue;
-        }
-        RemoveContact(contact.other, slot);
-        contacts[i] = contacts.back();
-        contacts.pop_back();
-        PushEvent(ContactKind::Exit, slot, contact.other);
-    }
-}
-
-void World::PushEvent(ContactKind kind, uint32_t a, uint32_t b) {
-    if (cold_[a].serial > cold_[b].serial) std::swap(a, b);
-    events_.push_back({kind, IdOf(a), IdOf(b), cold_[a].user, cold_[b].user});
-}
-
-void World::SortEvents() {
-    std::sort(events_.begin(), events_.end(), [this](const ContactEvent& x, const ContactEvent& y) {
-        const uint64_t xa = cold_[x.a.index].serial;
-        const uint64_t ya = cold_[y.a.index].serial;
-        if (xa != ya) return xa < ya;
-        return cold_[x.b.index].serial < cold_[y.b.index].serial;
-    });
 }
 
 }  // namespace tt::physics

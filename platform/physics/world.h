@@ -32,6 +32,10 @@
 //
 // Handles are generation-checked: a stale or null id is ignored by every setter and read as a
 // neutral value by every getter.
+//
+// Cost: a step in which no collider changed does nothing. Otherwise the work grows with the
+// changed colliders, the grid cells they cover and the contacts in the world. Once the level has
+// been walked over, steps and ray casts allocate nothing.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,13 +43,14 @@
 
 #include "platform/physics/geometry.h"
 #include "platform/physics/grid.h"
+#include "platform/physics/pairs.h"
 #include "platform/physics/slots.h"
 #include "platform/physics/types.h"
 
 namespace tt::physics {
 
 struct WorldSettings {
-    float cellSize = 2.0f;                // broadphase cell edge in world units
+    float cellSize = 3.0f;                // broadphase cell edge in world units
     int64_t maxCellsPerCollider = 1024;   // larger colliders are tested against all others
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};  // for bodies with useGravity set
 };
@@ -92,7 +97,8 @@ public:
     std::span<const ContactEvent> Events() const { return events_; }
     // Calls deliver(const ContactEvent&) for each event of the last step, in order, skipping an
     // event once either collider is no longer live (so a callback may disable or destroy
-    // colliders, create new ones or change layers), then empties the buffer.
+    // colliders, create new ones or change layers), then empties the buffer. A call from inside
+    // a callback does nothing; Step from inside a callback logs an error and does nothing.
     template <class Deliver>
     void DrainEvents(Deliver&& deliver);
 
@@ -127,25 +133,54 @@ private:
         kLive = 1,       // the slot holds a collider
         kEnabled = 2,    // the owner wants it to take part
         kTrigger = 4,    // reports contacts with any collider
-        kDirty = 8,      // its pairs must be looked at again in the next step
+        kDirty = 8,      // changed since the last step: its pairs must be looked at again
         kQueued = 16,    // its slot is in dirty_ (kept across destroy so a slot is queued once)
-        kInGrid = 32,    // listed in the grid cells of `range`
+        kInGrid = 32,    // has items in the grid cells of `range`
         kOversize = 64,  // listed in oversize_ instead of the grid
-        kFresh = 128,    // shapes_ and box match the current pose and shape
+        kFresh = 128,    // shape and box match the current pose and local shape
     };
 
-    // Read by every candidate pair; kept small and apart from the rest.
-    struct Hot {
-        Aabb box;                  // world bounds of the placed shape (valid when kFresh)
+    // Everything the pair tests read, one record of two cache lines per slot: a changed collider
+    // rewrites only its own record, and a cell pass reads the records of the slots it lists,
+    // whose placed shapes are then at hand for the exact tests.
+    struct alignas(64) Hot {
+        WorldShape shape;          // placed shape (valid when kFresh)
+        Aabb box;                  // world bounds of `shape` (valid when kFresh)
         CellRange range;           // grid cells of `box` (valid when kInGrid or kOversize)
+        uint32_t movedStep = 0;    // last step in which the collider was dirty
         uint32_t collideMask = 0;  // layers this collider meets: its row of the layer matrix
         uint8_t layer = 0;         // 0..31
         uint8_t flags = 0;
     };
 
-    struct Contact {
-        uint32_t other;  // slot of the collider touched
-        uint32_t stamp;  // last step the pair was found overlapping (kept by the pair's owner)
+    // A cell pass's copy of one listed collider, gathered before pairing. The bounds are laid
+    // out as two four-lane vectors (x, z, y, 0) so a pair of boxes is tested by two compares.
+    struct alignas(16) Listed {
+        float min[4];    // min x, min z, min y, 0
+        float max[4];    // max x, max z, max y, 0
+        uint32_t flags;  // kListed* bits
+        uint32_t slot;
+        uint32_t kind;   // ShapeKind of the placed shape
+        uint32_t unused;
+    };
+    // Bits of Listed::flags. A pair goes on to the exact test when the two flag words together
+    // have all four: one collider changed, one is a trigger, and the cell is the first one the
+    // two share in x and in z (each has a range starting at the cell, as both cover it).
+    enum : uint32_t {
+        kListedMoved = 1,
+        kListedTrigger = 2,
+        kListedFirstX = 4,
+        kListedFirstZ = 8,
+        kListedAll = 15,
+    };
+
+    // A cell pass's view of one layer group: its part of the gathered copies.
+    struct ListedGroup {
+        uint32_t begin;
+        uint32_t end;
+        uint32_t meets;  // layers the group's layer meets
+        uint8_t layer;
+        bool moved;      // some collider of the group changed this step
     };
 
     struct Cold {
@@ -153,11 +188,13 @@ private:
         glm::vec3 position{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
+        glm::vec3 centerOffset{0.0f};  // world centre minus position, while turned stays false
+        glm::vec3 extent{0.0f};        // half size of the world bounds, while turned stays false
+        bool turned = true;            // rotation, scale or shape changed since the last build
         uint64_t user = 0;
-        uint64_t serial = 0;             // creation order, sorts events
-        std::vector<uint32_t> cells;     // grid cells holding this collider, row by row
-        std::vector<Contact> contacts;   // current contacts, one entry on each side
-        uint32_t oversizeIndex = 0;      // position in oversize_ while kOversize
+        uint64_t serial = 0;         // creation order, sorts events
+        std::vector<CellEntry> entries;  // where the grid lists it, one per cell of `range`
+        uint32_t oversizeIndex = 0;  // position in oversize_ while kOversize
     };
 
     struct BodySlot {
@@ -171,39 +208,63 @@ private:
     }
     void Changed(uint32_t slot);
     void MarkDirty(uint32_t slot);
+    void EndContacts(uint32_t slot);
     void Refresh(uint32_t slot);
     void Attach(uint32_t slot);
+    void MoveCells(uint32_t slot, const CellRange& to);
     void Detach(uint32_t slot);
-    void DropContacts(uint32_t slot);
-    void RemoveContact(uint32_t slot, uint32_t other);
+    void FixEntry(uint32_t slot, const CellEntry& entry);
     void SyncPending();
+    void RefreshAll();
 
-    void Query(uint32_t slot);
-    void QueryCell(uint32_t slot, uint32_t cell, int32_t cx, int32_t cz);
+    void MarkCells(uint32_t slot);
+    void ScanCell(uint32_t cell);
+    void ScanPairs(const ListedGroup& a, const ListedGroup& b, bool sameGroup);
+    void TestCandidates();
+    void ScanOversize();
     void Consider(uint32_t a, uint32_t b);
-    void Touch(uint32_t a, uint32_t b);
-    void CloseStaleContacts(uint32_t slot);
+    void ExactTest(uint32_t a, uint32_t b);
+    void MergeContacts();
     void PushEvent(ContactKind kind, uint32_t a, uint32_t b);
     void SortEvents();
 
     struct RayState;
     void RayTest(RayState& state, uint32_t slot) const;
+    void RayExact(RayState& state, uint32_t slot) const;
     void RayWalkGrid(RayState& state);
 
     static bool ValidLayer(int layer);
 
     WorldSettings settings_;
     Grid grid_;
+    ContactSet contacts_;
     SlotAllocator colliderSlots_;
     std::vector<Hot> hot_;             // per collider slot
-    std::vector<WorldShape> shapes_;   // per collider slot, placed shape (valid when kFresh)
     std::vector<Cold> cold_;           // per collider slot
     std::vector<uint32_t> oversize_;   // slots too large for the grid
     std::vector<uint32_t> dirty_;      // slots changed since the last step, each once
+    std::vector<uint32_t> markedCells_;  // cells holding a changed collider this step
+    std::vector<Listed> listed_;       // scratch of the running cell pass
+    std::vector<ListedGroup> listedGroups_;  // scratch of the running cell pass
+    std::vector<uint64_t> candidates_;  // pairs (slot << 32 | slot) that passed the filters
+    std::vector<uint8_t> candidateKinds_;  // per candidate: kind of first * 3 + kind of second
+    uint32_t candidateCount_ = 0;       // used part of candidates_
+    std::vector<uint64_t> byKinds_;     // candidates grouped by their pair of kinds
+    std::vector<uint64_t> overlapping_;  // keys of the candidates that overlap
+    uint32_t inBroadphase_ = 0;        // colliders in the grid or oversize_
     std::vector<uint32_t> rayStamps_;  // per collider slot: last ray that tested it
+    std::vector<uint16_t> epochs_;     // per collider slot: moves on when disabled or destroyed
+    std::vector<uint64_t> dirtyBits_;  // bit per collider slot: dirty in the running step
     uint32_t rayStamp_ = 0;            // id of the current ray
     uint32_t layerMatrix_[kLayerCount];  // bit b of row a: layers a and b meet
     std::vector<ContactEvent> events_;  // events of the last step, sorted
+    struct EventKey {
+        uint64_t serialA;  // creation order of the event's colliders
+        uint64_t serialB;
+        uint32_t index;    // position in events_ before sorting
+    };
+    std::vector<EventKey> eventKeys_;       // scratch of SortEvents
+    std::vector<ContactEvent> eventOrder_;  // scratch of SortEvents
     uint32_t step_ = 0;                 // steps that had changed colliders
     uint64_t nextSerial_ = 1;           // serial of the next collider created
     bool draining_ = false;             // DrainEvents is running

@@ -15,6 +15,8 @@
 #include "core/messenger.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
+#include "platform/ui/canvas.h"
+#include "towers/castle.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
@@ -78,6 +80,12 @@ protected:
         size_t n = 0;
         for (GameObject* root : Engine::Roots()) n += root->GetComponent<LevelManager>() != nullptr;
         return n;
+    }
+    // The castle's HP fraction as the game's log lines print it.
+    static std::string HpFraction() {
+        LevelManager* level = Gm()->currentLevelManager.get();
+        Castle* castle = level ? level->Castle.get() : nullptr;
+        return FormatFloat(castle ? castle->GetHPPercentage() : 0.0f);
     }
     void StartAndPlay() {
         Engine::LoadSceneNow(Scenes::MAIN);
@@ -166,7 +174,7 @@ TEST_F(GameManagerTest, WinSavesTheNextLevelOnceAndLogsIt) {
     ASSERT_EQ(events.seen.size(), 4u);
     EXPECT_EQ(events.seen[0].next, GameState::PostGameplay);
     EXPECT_EQ(events.seen[2].next, GameState::GameOverWin);
-    EXPECT_TRUE(log.Contains("OnGameFinished: true, 0  0"));
+    EXPECT_TRUE(log.Contains("OnGameFinished: true, " + HpFraction() + "  0")) << HpFraction();
     EXPECT_TRUE(Gm()->WinPartcleGO->activeSelf());
     const PlayerProgressReadResult saved = PlayerProgressHelper::ReadFileText([&] {
         std::string t;
@@ -186,7 +194,7 @@ TEST_F(GameManagerTest, LoseKeepsTheLevelAndDoesNotSave) {
     LogCapture log;
     Gm()->OnLevelLose();
     EXPECT_EQ(Gm()->gameState(), GameState::GameOverLose);
-    EXPECT_TRUE(log.Contains("OnGameFinished: false, 0  3"));
+    EXPECT_TRUE(log.Contains("OnGameFinished: false, " + HpFraction() + "  3")) << HpFraction();
     std::string t;
     FileIo::ReadWholeFile(dir_ + "/kwpp", t);
     EXPECT_EQ(PlayerProgressHelper::ReadFileText(t).progress->coins, 0) << "coins reach the file only with the next save";

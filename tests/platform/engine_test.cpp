@@ -462,3 +462,27 @@ TEST_F(EngineTest, StateHashFollowsNamesActivityPositionsAndRandomState) {
 
 }  // namespace
 }  // namespace tt
+
+namespace tt {
+namespace {
+
+TEST_F(EngineTest, ParentAwakeFindsTheComponentsOfItsActiveChildren) {
+    struct Part : Component {};
+    struct Whole : Component {
+        Part* found = nullptr;
+        void Awake() override { found = GetComponentInChildren<Part>(); }
+    };
+    Templates::Register("TestWhole", [] {
+        GameObject* root = GameObject::Create("whole");
+        root->AddComponent<Whole>();
+        GameObject* child = GameObject::Create("part");
+        child->transform()->SetParent(root->transform(), false);
+        child->AddComponent<Part>();
+        return root;
+    });
+    GameObject* w = Templates::Instantiate("TestWhole");
+    EXPECT_NE(w->GetComponent<Whole>()->found, nullptr);
+}
+
+}  // namespace
+}  // namespace tt

@@ -28,8 +28,11 @@ glm::quat AxisAngle(glm::vec3 axis, float degrees) {
 
 // "+3:7" for an Enter between the colliders whose user values are 3 and 7, "-3:7" for an Exit.
 std::string Describe(const ContactEvent& e) {
-    return (e.kind == ContactKind::Enter ? "+" : "-") + std::to_string(e.userA) + ":" +
-           std::to_string(e.userB);
+    std::string text(1, e.kind == ContactKind::Enter ? '+' : '-');
+    text += std::to_string(e.userA);
+    text += ':';
+    text += std::to_string(e.userB);
+    return text;
 }
 
 Events StepAndDrain(World& world) {
@@ -144,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct FuzzCase {
     const char* name;
     WorldSettings settings;
+    unsigned movingPercent;  // share of colliders moved each step (most or few: two pass modes)
 };
 
 class PhysicsAgainstBruteForce : public ::testing::TestWithParam<FuzzCase> {};
@@ -250,7 +254,7 @@ TEST_P(PhysicsAgainstBruteForce, ContactSetMatchesAllPairs) {
             } else if (roll < 12) {
                 body.rotation = RandomRotation(rng);
             }
-            if (roll >= 40) continue;  // the rest stand still this step
+            if (roll >= GetParam().movingPercent) continue;  // the rest stand still this step
             body.position += body.velocity;
             world.SetPose(body.id, body.position, body.rotation, body.scale);
         }
@@ -285,10 +289,11 @@ TEST_P(PhysicsAgainstBruteForce, ContactSetMatchesAllPairs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsAgainstBruteForce,
-    ::testing::Values(FuzzCase{"DefaultGrid", WorldSettings{}},
-                      FuzzCase{"FineCells", WorldSettings{0.3f, 1024, {0, -9.81f, 0}}},
-                      FuzzCase{"CoarseCells", WorldSettings{40.0f, 1024, {0, -9.81f, 0}}},
-                      FuzzCase{"MostlyOversize", WorldSettings{1.0f, 4, {0, -9.81f, 0}}}),
+    ::testing::Values(FuzzCase{"DefaultGridFewMove", WorldSettings{}, 30},
+                      FuzzCase{"DefaultGridMostMove", WorldSettings{}, 95},
+                      FuzzCase{"FineCells", WorldSettings{0.3f, 1024, {0, -9.81f, 0}}, 60},
+                      FuzzCase{"CoarseCells", WorldSettings{40.0f, 1024, {0, -9.81f, 0}}, 40},
+                      FuzzCase{"MostlyOversize", WorldSettings{1.0f, 4, {0, -9.81f, 0}}, 40}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // --- Disabling, destroying and callbacks ------------------------------------------------------
@@ -702,6 +707,12 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"TiltedCapsuleTouchesCubeCorner", kUpCapsule, glm::vec3(1 + 0.4f / kSqrt3),
                     glm::quat(glm::vec3(0, 1, 0), glm::normalize(glm::vec3(1, 1, -2))),
                     kCube2, {0, 0, 0}, kIdentity, true},
+        // A tall upright capsule beside an upright box, 1.9 from it at the middle of its segment
+        // while both ends are far above and below: only the middle can touch.
+        OverlapCase{"UprightCapsuleTouchesBoxAtMiddle", Capsule{{0, 0, 0}, 2.0f, 10.0f, 1}, {0, 0, 0},
+                    AxisAngle({0, 1, 0}, 20), kCube2, {2.9f, 0, 0}, AxisAngle({0, 1, 0}, 90), true},
+        OverlapCase{"UprightCapsuleMissesBoxAtMiddle", Capsule{{0, 0, 0}, 1.8f, 9.6f, 1}, {0, 0, 0},
+                    AxisAngle({0, 1, 0}, 20), kCube2, {2.9f, 0, 0}, AxisAngle({0, 1, 0}, 90), false},
         OverlapCase{"CrossedCapsules", kUpCapsule, {0, 0, 0}, kIdentity,
                     Capsule{{0, 0, 0}, 0.5f, 3, 0}, {0, 0, 0.99f}, kIdentity, true},
         OverlapCase{"CrossedCapsulesApart", kUpCapsule, {0, 0, 0}, kIdentity,
@@ -763,10 +774,15 @@ TEST(PhysicsOverlapAgainstSlowMethods, BoxesAndCapsules) {
     int separated = 0;
     int overlapping = 0;
     for (int n = 0; n < 3000; ++n) {
-        const WorldShape a = MakeWorldShape(RandomShape(rng), {}, RandomRotation(rng), glm::vec3(1));
+        // Every third case is upright: both turned about y only, as figures and zones are.
+        const bool upright = n % 3 == 0;
+        const glm::quat ra = upright ? AxisAngle({0, 1, 0}, place(rng) * 60) : RandomRotation(rng);
+        const glm::quat rb = upright ? AxisAngle({0, 1, 0}, place(rng) * 60) : RandomRotation(rng);
+        Shape shape = RandomShape(rng);
+        if (auto* capsule = std::get_if<Capsule>(&shape); capsule && upright) capsule->direction = 1;
+        const WorldShape a = MakeWorldShape(shape, {}, ra, glm::vec3(1));
         const WorldShape b = MakeWorldShape(Box{{}, {place(rng) + 3.5f, place(rng) + 3.5f, place(rng) + 3.5f}},
-                                            {place(rng), place(rng), place(rng)},
-                                            RandomRotation(rng), glm::vec3(1));
+                                            {place(rng), place(rng), place(rng)}, rb, glm::vec3(1));
         if (a.kind == ShapeKind::Box) {
             const float gap = SlowBoxGap(a, b);
             if (std::abs(gap) < 1e-3f) continue;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/anim/particles.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/collider.h"
 #include "util/scene_components.h"
 #include "util/transform_extensions.h"
 
@@ -91,6 +93,46 @@ TEST_F(SceneComponentsTest, FirstLevelChildrenAndImmediateDestruction) {
     TransformEx::KW_DestroyImmediateAllChildren(root->transform());
     EXPECT_EQ(root->transform()->childCount(), 0);
     EXPECT_EQ(Engine::SceneObjectCount(), 1u);
+}
+
+TEST_F(SceneComponentsTest, DestroyGORemovesItsObjectAfterOneOrTwoSteps) {
+    struct Case {
+        bool particle;
+        int framesToGo;  // 60 frames per second, time 1
+    };
+    for (const Case c : {Case{false, 60}, Case{true, 120}}) {
+        SCOPED_TRACE(c.particle);
+        Engine::ResetForTesting();
+        GameObject* go = GameObject::Create("effect");
+        auto* p = go->AddComponent<ParticleSystem>();
+        auto* d = go->AddComponent<DestroyGO>();
+        d->Particle = c.particle;
+        Engine::MakeLive(go);
+        Ref<GameObject> ref = go;
+        for (int i = 0; i < c.framesToGo - 1; ++i) Frame();
+        EXPECT_TRUE(ref);
+        if (c.particle) {
+            EXPECT_FALSE(p->emitting) << "emission stops after the first step";
+        }
+        Frame();
+        EXPECT_FALSE(ref);
+    }
+}
+
+TEST_F(SceneComponentsTest, DestroyCollidersStripsTheHierarchyAtOnce) {
+    GameObject* root = GameObject::Create("root");
+    root->AddComponent<BoxCollider>();
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(root->transform(), false);
+    child->AddComponent<SphereCollider>();
+    auto* stripper = root->AddComponent<ComponentDestroyerScript>();
+    stripper->myObject = root->transform();
+    Engine::MakeLive(root);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 10.0f));
+    stripper->DestroyColliders();
+    EXPECT_EQ(root->GetComponentsInChildren<Collider>().size(), 0u);
+    EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 10.0f)) << "rays ignore it in the same frame";
 }
 
 struct Grass : TileBase {};

@@ -1,0 +1,124 @@
+#include "economy/upgrade_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/configuration.h"
+#include "core/game_manager.h"
+#include "core/message.h"
+#include "core/messenger.h"
+#include "platform/engine/component_extensions.h"
+#include "services/haptics_manager.h"
+
+namespace tt {
+namespace {
+
+PlayerProgress& Progress() { return GameManager::instance()->Progress; }
+
+// first + mult x level, each step in 32-bit floats, then to the nearest integer.
+int Price(int32_t firstPrice, float priceMult, int level) {
+    const float value = static_cast<float>(firstPrice) + priceMult * static_cast<float>(level);
+    return UpgradeManager::NearestInt(value);
+}
+
+}  // namespace
+
+UpgradeManager::UpgradeManager() { MoneySpawnList.reserve(kMoneySpawnListCapacity); }
+
+void UpgradeManager::Start() { SetMoneySpawnList(); }
+
+int UpgradeManager::NearestInt(float value) {
+    const float down = std::floor(value);
+    const float diff = value - down;
+    if (diff < 0.5f) return static_cast<int>(down);
+    if (diff > 0.5f) return static_cast<int>(down) + 1;
+    const int lower = static_cast<int>(down);
+    return lower % 2 == 0 ? lower : lower + 1;
+}
+
+int UpgradeManager::GetCastleHealth() const {
+    return GameplayConfiguration::instance()->CastleBaseHP +
+           Progress().CastleHpUpgradeLevel * UpgradeConfiguration::instance()->CastleHpPerLevel;
+}
+
+float UpgradeManager::GetUnitSpeedMult() const {
+    const UpgradeConfiguration* up = UpgradeConfiguration::instance();
+    return up->UnitSpeedPerLevel *
+           static_cast<float>(std::min(Progress().UnitSpeedUpgradeLevel, up->MaxNumberOfUnitSpeedUpgrades));
+}
+
+float UpgradeManager::GetArrowDamage() const {
+    const UpgradeConfiguration* up = UpgradeConfiguration::instance();
+    return 1.0f + up->ArrowDamagePerLevel * static_cast<float>(std::min(Progress().ArrowDamageUpgradeLevel,
+                                                                        up->MaxNumberOfArrowDamageUpgrades));
+}
+
+float UpgradeManager::GetMoneyEarningsPercentage() const {
+    const UpgradeConfiguration* up = UpgradeConfiguration::instance();
+    const int level = std::min(Progress().MoneyEarningsUpgradeLevel, up->MaxNumberOfMoneyEarningsUpgrades);
+    return GameplayConfiguration::instance()->MoneyPercetage + up->MoneyEarningsPerLevel * static_cast<float>(level);
+}
+
+int UpgradeManager::GetCastleUpgradePrice() const {
+    const UpgradeConfiguration* up = UpgradeConfiguration::instance();
+    return Price(up->CastleHpFirstPrice, up->CastleHpPriceMult, Progress().CastleHpUpgradeLevel);
+}
+
+int UpgradeManager::GetUnitSpeedUpgradePrice() const {
+    const UpgradeConfiguration* up = UpgradeConfiguration::instance();
+    return Price(up->UnitSpeedFirstPrice, up->UnitSpeedPriceMult, Progress().UnitSpeedUpgradeLevel);
+}
+
+int UpgradeManager::GetArrowDamageUpgradePrice() const {
+    const UpgradeConfiguration* up = UpgradeConfiguration::instance();
+    return Price(up->ArrowDamageFirstPrice, up->ArrowDamagePriceMult, Progress().ArrowDamageUpgradeLevel);
+}
+
+int UpgradeManager::GetMoneyEarningsUpgradePrice() const {
+    const UpgradeConfiguration* up = UpgradeConfiguration::instance();
+    return Price(up->MoneyEarningsFirstPrice, up->MoneyEarningsPriceMult, Progress().MoneyEarningsUpgradeLevel);
+}
+
+void UpgradeManager::OnUpgradeBought(UpgradeType upgradeType, int price) {
+    switch (upgradeType) {
+        case UpgradeType::CastleHP: UpgradeCastleHP(); break;
+        case UpgradeType::UnitSpeed: UpgradeUnitSpeed(); break;
+        case UpgradeType::ArrowDamage: UpgradeArrowDamage(); break;
+        case UpgradeType::MoneyEarnings: UpgradeMoneyEarnings(); break;
+        default: break;  // an unknown type buys nothing, but is still paid for
+    }
+    // Listeners see the new level before the coins are taken.
+    Messenger<>::Broadcast(Message::OnUpdateBought);
+    if (HapticsManager::instance) HapticsManager::instance->TriggerSelection();
+    Progress().SpendCoins(price);
+}
+
+void UpgradeManager::UpgradeCastleHP() { Progress().CastleHpUpgradeLevel += 1; }
+void UpgradeManager::UpgradeUnitSpeed() { Progress().UnitSpeedUpgradeLevel += 1; }
+void UpgradeManager::UpgradeArrowDamage() { Progress().ArrowDamageUpgradeLevel += 1; }
+
+void UpgradeManager::UpgradeMoneyEarnings() {
+    Progress().MoneyEarningsUpgradeLevel += 1;
+    SetMoneySpawnList();
+}
+
+void UpgradeManager::SetMoneySpawnList() {
+    const int count = NearestInt(GetMoneyEarningsPercentage() * 100.0f);
+    // Shuffled as plain bytes (packed flags cannot be swapped in place); same draws, same order.
+    std::vector<char> cycle(MoneySpawnList.size());
+    for (size_t i = 0; i < cycle.size(); ++i) cycle[i] = static_cast<int>(i) < count;
+    CollectionsExtensions::Shuffle(cycle);
+    for (size_t i = 0; i < cycle.size(); ++i) MoneySpawnList[i] = cycle[i] != 0;
+    if (!MoneySpawnList.empty()) MoneySpawnList[0] = true;
+}
+
+bool UpgradeManager::SpawnMoney() {
+    const int n = static_cast<int>(MoneySpawnList.size());
+    if (n == 0) return false;
+    if (MoneyIndex > n - 1 || MoneyIndex < 0) MoneyIndex = 0;
+    const bool result = MoneySpawnList[static_cast<size_t>(MoneyIndex)];
+    MoneyIndex += 1;
+    return result;
+}
+
+}  // namespace tt

@@ -1,0 +1,208 @@
+#include "input/tower_input_drag_and_release.h"
+
+#include "core/configuration.h"
+#include "core/game_manager.h"
+#include "core/message.h"
+#include "core/messenger.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/renderers.h"
+#include "platform/camera/camera.h"
+#include "platform/input/input.h"
+#include "platform/path/path_component.h"
+#include "services/haptics_manager.h"
+#include "towers/line_updater.h"
+#include "towers/tower.h"
+#include "towers/tower_input_collider_size.h"
+#include "towers/tower_manager.h"
+#include "towers/tower_path.h"
+
+namespace tt {
+namespace {
+
+constexpr float kRayLength = 200.0f;
+constexpr float kMovementLineHeight = 0.035f;
+
+void ShowLine(LineRenderer* line, bool shown) {
+    if (line) line->set_enabled(shown);
+}
+
+}  // namespace
+
+void TowerInputDragAndRelease::Awake() {
+    if (GameplayConfiguration::instance()->InputType != InputType::DragAndRelease) GameObject::Destroy(gameObject());
+    camera = Camera::main();
+    if (LineRenderer* l = lineRenderer.get()) {
+        ShowLine(l, false);
+        l->set_positionCount(2);
+    }
+    ShowLine(movementLine.get(), false);
+}
+
+void TowerInputDragAndRelease::OnEnable() {
+    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this,
+                                                 &TowerInputDragAndRelease::OnGameStateChange);
+}
+
+void TowerInputDragAndRelease::OnDisable() {
+    Messenger<GameState, GameState>::RemoveListener(Message::PreGameStateChange, this,
+                                                    &TowerInputDragAndRelease::OnGameStateChange);
+}
+
+void TowerInputDragAndRelease::OnGameStateChange(GameState to, GameState) {
+    if (to != GameState::GameOverWin && to != GameState::GameOverLose) return;
+    ShowLine(lineRenderer.get(), false);
+    ShowLine(movementLine.get(), false);
+}
+
+RaycastHit TowerInputDragAndRelease::PerformRaycast(glm::vec2 mousePos, uint32_t layerMask) const {
+    RaycastHit hit;
+    const Camera* cam = camera ? camera.get() : Camera::main();
+    if (!cam) return hit;
+    const Ray ray = cam->ScreenPointToRay(mousePos);
+    if (!Physics::Raycast(ray.origin, ray.direction, hit, kRayLength, layerMask)) hit = RaycastHit{};
+    return hit;
+}
+
+void TowerInputDragAndRelease::Update() {
+    GameManager* gm = GameManager::instance();
+    if (gm->gameState() != GameState::Gameplay) return;
+    if (Input::PressTakenByUI() && !firstSelectedTower) return;  // the press belongs to a UI control
+    const bool released = Input::GetMouseButtonUp(0);
+    if (released)
+        if (Animator* a = generalAnimator.get()) a->SetBool("Idle", true);
+
+    const glm::vec2 pointer(Input::mousePosition());
+    Tower* hitTower = nullptr;
+    const RaycastHit hit = PerformRaycast(pointer, towerInputLayerMask);
+    if (hit.collider)
+        if (auto* size = hit.collider->GetComponent<TowerInputColliderSize>()) hitTower = size->tower.get();
+    if (!hitTower && !firstSelectedTower) return;
+
+    if (Input::GetMouseButtonDown(0)) {
+        Press(hitTower);
+        return;
+    }
+    if (Input::GetMouseButton(0)) Hold(hitTower, pointer);
+    if (released) Release();
+}
+
+void TowerInputDragAndRelease::Press(Tower* hitTower) {
+    if (!firstSelectedTower && hitTower) {
+        firstSelectedTower = hitTower;
+        ShowSelected(hitTower, true);
+    }
+    if (!firstSelectedTower) return;
+    SetStraightLine();
+    linePoints[1] = linePoints[0];
+    if (LineRenderer* l = lineRenderer.get()) {
+        l->SetPositions(linePoints);
+        ShowLine(l, true);
+    }
+    if (Animator* a = generalAnimator.get()) a->SetBool("Idle", false);
+}
+
+void TowerInputDragAndRelease::Hold(Tower* hitTower, glm::vec2 pointer) {
+    if (hitTower && firstSelectedTower && !secoundSelectedTower) EnterTower(hitTower);
+    if (!hitTower && firstSelectedTower && secoundSelectedTower) LeaveSecondTower();
+    if (firstSelectedTower) Draw(pointer);
+}
+
+void TowerInputDragAndRelease::EnterTower(Tower* hitTower) {
+    secoundSelectedTower = hitTower;
+    ShowSelected(hitTower, true);
+    Tower* first = firstSelectedTower.get();
+    if (hitTower != first) {
+        TowerManager* manager = TowerManager::instance();
+        TowerPath* path = manager ? manager->GetPath(first, hitTower) : nullptr;
+        if (GameplayConfiguration::instance()->enablePaths && path) {
+            ShowLine(movementLine.get(), true);
+            UpdateMovementLine(path);
+            if (LineRenderer* m = movementLine.get())
+                if (auto* updater = m->GetComponent<LineUpdater>()) {
+                    const bool forward = path->TowerFrom.get() == first;
+                    updater->speed = forward ? -5.0f : 5.0f;
+                    updater->isForward = forward;
+                    updater->UpdateTexture();
+                }
+        }
+        return;
+    }
+    // The finger has not left the start tower.
+    ShowLine(movementLine.get(), false);
+    if (LineRenderer* l = lineRenderer.get()) l->set_positionCount(2);
+    secoundSelectedTower.reset();
+}
+
+void TowerInputDragAndRelease::LeaveSecondTower() {
+    ShowSelected(secoundSelectedTower.get(), false);
+    ShowLine(movementLine.get(), false);
+    if (LineRenderer* l = lineRenderer.get()) l->set_positionCount(2);
+    secoundSelectedTower.reset();
+}
+
+void TowerInputDragAndRelease::Draw(glm::vec2 pointer) {
+    const RaycastHit ground = PerformRaycast(pointer, groundLayerMask);
+    if (!ground.collider) return;  // the line keeps its last shape
+    LineRenderer* l = lineRenderer.get();
+    if (!l) return;
+    if (GameplayConfiguration::instance()->UseSnapping && secoundSelectedTower) {
+        const std::vector<glm::vec3> points = GetPathPoints(firstSelectedTower.get(), secoundSelectedTower.get());
+        l->set_positionCount(static_cast<int>(points.size()));
+        l->SetPositions(points);
+        return;
+    }
+    SetStraightLine();
+    linePoints[1] = glm::vec3(ground.point.x, lineRendererHeight, ground.point.z);
+    l->set_positionCount(2);
+    l->SetPositions(linePoints);
+}
+
+void TowerInputDragAndRelease::Release() {
+    if (firstSelectedTower && secoundSelectedTower) {
+        if (LineRenderer* l = lineRenderer.get()) l->set_positionCount(2);
+        if (HapticsManager::instance) HapticsManager::instance->TriggerMediumImpact();
+        ShowLine(movementLine.get(), false);
+        firstSelectedTower->StartSendingUnitsDragAndDrop(secoundSelectedTower.get());
+    }
+    StopSendingUnitsAndResetSelection();
+}
+
+void TowerInputDragAndRelease::StopSendingUnitsAndResetSelection() {
+    ShowSelected(firstSelectedTower.get(), false);
+    ShowSelected(secoundSelectedTower.get(), false);
+    firstSelectedTower.reset();
+    secoundSelectedTower.reset();
+    ShowLine(lineRenderer.get(), false);
+    ShowLine(movementLine.get(), false);
+    Messenger<>::Broadcast(Message::OnStopSendingUnitsDragAndDrop);
+}
+
+void TowerInputDragAndRelease::UpdateMovementLine(TowerPath* path) {
+    BezierPathComponent* curve = path ? path->Path.get() : nullptr;
+    LineRenderer* m = movementLine.get();
+    if (!curve || !m) return;
+    curve->path().SetLocalHeights(kMovementLineHeight);
+    const std::vector<glm::vec3>& points = curve->path().LocalPoints();
+    m->set_positionCount(static_cast<int>(points.size()));
+    m->SetPositions(points);
+}
+
+std::vector<glm::vec3> TowerInputDragAndRelease::GetPathPoints(Tower* from, Tower* to) const {
+    TowerManager* manager = TowerManager::instance();
+    TowerPath* path = manager ? manager->GetPath(to, from) : nullptr;
+    BezierPathComponent* curve = path ? path->Path.get() : nullptr;
+    if (!curve) return {};
+    return curve->path().LocalPoints();
+}
+
+void TowerInputDragAndRelease::SetStraightLine() {
+    if (Tower* first = firstSelectedTower.get())
+        linePoints[0] = first->transform()->position() + glm::vec3(0.0f, lineRendererHeight, 0.0f);
+}
+
+void TowerInputDragAndRelease::ShowSelected(Tower* tower, bool shown) {
+    if (!tower) return;
+    if (GameObject* highlight = tower->TowerSelectedGO.get()) highlight->SetActive(shown);
+}
+
+}  // namespace tt

@@ -1,0 +1,63 @@
+#pragma once
+// The drag-and-release gesture: press on a tower, drag to another while a line follows the
+// finger, release to send one batch of soldiers from the first to the second.
+#include <array>
+#include <cstdint>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "core/game_state.h"
+#include "platform/engine/game_object.h"
+#include "platform/physics/collider.h"
+
+namespace tt {
+
+class Animator;
+class Camera;
+class LineRenderer;
+class Tower;
+class TowerPath;
+
+class TowerInputDragAndRelease : public Component {
+public:
+    uint32_t groundLayerMask = 0;      // layers the ground ray may hit
+    uint32_t towerInputLayerMask = 0;  // layers of the towers' touch colliders
+    Ref<LineRenderer> lineRenderer;    // the line from the first tower to the finger
+    Ref<LineRenderer> movementLine;    // the path between the two towers, with a LineUpdater
+    Ref<Animator> generalAnimator;     // bool "Idle": false while dragging
+
+    // The first hit of a ray from the camera through `mousePos`, at most 200 units, against
+    // `layerMask`; a hit without a collider when nothing was hit.
+    RaycastHit PerformRaycast(glm::vec2 mousePos, uint32_t layerMask) const;
+    void UpdateMovementLine(TowerPath* path);
+    std::vector<glm::vec3> GetPathPoints(Tower* from, Tower* to) const;
+    void StopSendingUnitsAndResetSelection();
+    void OnGameStateChange(GameState to, GameState from);
+
+    Tower* FirstSelectedTower() const { return firstSelectedTower.get(); }
+    Tower* SecondSelectedTower() const { return secoundSelectedTower.get(); }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void Press(Tower* hitTower);
+    void Hold(Tower* hitTower, glm::vec2 pointer);
+    void EnterTower(Tower* hitTower);
+    void LeaveSecondTower();
+    void Draw(glm::vec2 pointer);
+    void Release();
+    void SetStraightLine();
+    static void ShowSelected(Tower* tower, bool shown);
+
+    Ref<Camera> camera;                 // main camera, found at creation
+    Ref<Tower> firstSelectedTower;      // where the drag started
+    Ref<Tower> secoundSelectedTower;    // the other tower under the pointer, if any
+    std::array<glm::vec3, 2> linePoints{glm::vec3(0.0f), glm::vec3(0.0f)};
+    float lineRendererHeight = 0.2f;
+};
+
+}  // namespace tt

@@ -1,0 +1,139 @@
+#include "platform/render/offscreen.h"
+
+#include <cstdio>
+#include <cstring>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+#include "platform/camera/screen.h"
+#include "platform/engine/log.h"
+#include "platform/render/gl.h"
+#include "platform/render/graphics_session.h"
+#include "platform/render/window.h"
+
+namespace tt::render {
+namespace {
+
+constexpr int kSamples = 4;  // multisampling of offscreen frames
+
+bool gOffscreenFailed = false;  // a failed attempt is not retried; its reason was logged
+std::string gOffscreenError;
+
+// A multisampled colour and depth target plus a plain one the samples resolve into.
+struct Framebuffers {
+    unsigned msFbo = 0, msColor = 0, msDepth = 0;
+    unsigned fbo = 0, color = 0;
+
+    ~Framebuffers() {
+        gl::DeleteFramebuffers(1, &msFbo);
+        gl::DeleteFramebuffers(1, &fbo);
+        gl::DeleteRenderbuffers(1, &msColor);
+        gl::DeleteRenderbuffers(1, &msDepth);
+        gl::DeleteRenderbuffers(1, &color);
+    }
+
+    bool Make(int w, int h) {
+        gl::GenFramebuffers(1, &msFbo);
+        gl::GenRenderbuffers(1, &msColor);
+        gl::GenRenderbuffers(1, &msDepth);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, msFbo);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, msColor);
+        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, w, h);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, msDepth);
+        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, w, h);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+        if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+        gl::GenFramebuffers(1, &fbo);
+        gl::GenRenderbuffers(1, &color);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, color);
+        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        return gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+};
+
+// Restores the Screen size when a drawn frame is done, whatever happens in between.
+struct ScreenSizeScope {
+    int w = Screen::width, h = Screen::height;
+    ~ScreenSizeScope() { Screen::SetSize(w, h); }
+};
+
+}  // namespace
+
+SceneRenderer* AcquireRenderer() {
+    if (GraphicsSession* s = CurrentSession()) {
+        SDL_GL_MakeCurrent(s->window, s->context);
+        return &s->renderer;
+    }
+    if (gOffscreenFailed) return nullptr;
+    if (GraphicsSession* s = OpenSession(true, 64, 64, 0, "towertide offscreen", &gOffscreenError)) return &s->renderer;
+    gOffscreenFailed = true;
+    Log::Error("renderer: no offscreen OpenGL context (" + gOffscreenError + ")");
+    return nullptr;
+}
+
+bool RenderToPixels(int w, int h, std::vector<uint8_t>& rgba, std::string* error) {
+    SceneRenderer* renderer = AcquireRenderer();
+    if (!renderer) {
+        if (error) *error = "no OpenGL context: " + gOffscreenError;
+        return false;
+    }
+    if (w <= 0 || h <= 0) {
+        if (error) *error = "the image size must be positive";
+        return false;
+    }
+    Framebuffers fb;
+    if (!fb.Make(w, h)) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (error) *error = "cannot make a " + std::to_string(w) + " x " + std::to_string(h) + " framebuffer";
+        return false;
+    }
+    {
+        ScreenSizeScope keep;
+        Screen::SetSize(w, h);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, fb.msFbo);
+        renderer->Draw(w, h);
+    }
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fb.msFbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, fb.fbo);
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fb.fbo);
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool clean = CheckGlErrors("reading the frame back");
+    rgba.resize(bottomUp.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(rgba.data() + static_cast<size_t>(y) * row, bottomUp.data() + static_cast<size_t>(h - 1 - y) * row, row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // a frame is opaque, whatever blending left in alpha
+    if (!clean && error) *error = "OpenGL errors while drawing";
+    return clean;
+}
+
+bool SaveScreenshot(const std::string& path, int w, int h) {
+    std::vector<uint8_t> rgba;
+    std::string error;
+    if (!RenderToPixels(w, h, rgba, &error)) {
+        Log::Error("screenshot " + path + ": " + error);
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        Log::Error("screenshot " + path + ": cannot write the file");
+        return false;
+    }
+    return true;
+}
+
+bool OffscreenAvailable() { return AcquireRenderer() != nullptr; }
+
+void ReleaseOffscreen() {
+    if (GraphicsSession* s = CurrentSession(); s && s->offscreen) CloseSession();
+}
+
+}  // namespace tt::render

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/configuration.h"
+#include "core/game_manager.h"
+#include "core/game_setup.h"
+#include "core/level_manager.h"
+#include "core/player_progress.h"
+#include "core/scene_constants.h"
+#include "core/templates/game_templates.h"
+#include "core/templates/level_file.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/paths.h"
+#include "platform/engine/templates.h"
+#include "towers/castle.h"
+#include "towers/tower.h"
+#include "towers/tower_manager.h"
+#include "units/enemy_spawner.h"
+#include "units/enemy_unit.h"
+#include "units/enemy_wave.h"
+#include "units/unit_movement.h"
+
+namespace tt {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void ResetConfiguration() {
+    GameplayConfiguration::ResetForTesting();
+    AssetsConfiguration::ResetForTesting();
+    LevelsConfiguration::ResetForTesting();
+    UpgradeConfiguration::ResetForTesting();
+}
+
+class ShippedLevelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/tt-shipped-XXXXXX";
+        dataDir_ = mkdtemp(dir);
+        Paths::SetPersistentDataPath(dataDir_);
+        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
+        ResetConfiguration();
+        EnemyWaveSO::ResetCacheForTesting();
+        Engine::ResetForTesting();
+        RegisterGame();
+    }
+    void TearDown() override {
+        Engine::ResetForTesting();
+        GameTemplates::ResetLayerCollisions();
+        ResetConfiguration();
+        std::filesystem::remove_all(dataDir_);
+    }
+    // The tutorial first, then the ordered list.
+    static std::vector<std::string> LevelNames() {
+        const LevelsConfiguration* config = LevelsConfiguration::instance();
+        std::vector<std::string> names{config->TutorialLevel};
+        names.insert(names.end(), config->AllLevels.begin(), config->AllLevels.end());
+        return names;
+    }
+    static LevelData Read(const std::string& name) { return LevelFiles::Read(LevelFiles::LevelPath(name)); }
+    // The Main scene with the saved progress at `level`, after its first frames.
+    static void PlayScene(int level) {
+        Engine::ResetForTesting();
+        PlayerProgress p;
+        p.Level = level;
+        PlayerProgressHelper::SavePlayerProgress(&p);
+        Engine::LoadSceneNow(Scenes::MAIN);
+        for (int i = 0; i < 2; ++i) Engine::Frame(kFrame);
+    }
+    std::string dataDir_;
+};
+
+TEST_F(ShippedLevelsTest, EveryListedLevelPassesTheChecksAndBuildsWhatItsFileLists) {
+    for (const std::string& name : LevelNames()) {
+        SCOPED_TRACE(name);
+        LevelData data;
+        ASSERT_NO_THROW(data = Read(name));
+        GameObject* root = Templates::Build(name);
+        ASSERT_NE(root, nullptr);
+        auto* level = root->GetComponent<LevelManager>();
+        auto* towers = root->GetComponent<TowerManager>();
+        ASSERT_NE(level, nullptr);
+        ASSERT_NE(towers, nullptr);
+        EXPECT_EQ(towers->AllTowers.size(), data.towers.size() + 1) << "the castle tower comes first";
+        EXPECT_EQ(towers->AllTowerPaths.size(), data.towerPaths.size());
+        EXPECT_EQ(level->allEnemyPaths.size(), data.enemyPaths.size());
+        ASSERT_TRUE(level->EnemySpawner);
+        ASSERT_EQ(level->EnemySpawner->AllWaves.size(), data.waves.size());
+        for (const WavePathData& w : level->EnemySpawner->AllWaves) {
+            ASSERT_TRUE(w.Wave);
+            EXPECT_TRUE(Templates::Exists(w.Wave->EnemyPrefab)) << w.Wave->name;
+            EXPECT_TRUE(w.Path);
+        }
+        GameObject::DestroyImmediate(root);
+    }
+}
+
+TEST_F(ShippedLevelsTest, TutorialIsTheCastleOneTowerOneRoadAndOneSmallWave) {
+    const LevelData tutorial = Read(LevelsConfiguration::instance()->TutorialLevel);
+    EXPECT_EQ(tutorial.towers.size(), 1u);
+    EXPECT_EQ(tutorial.enemyPaths.size(), 1u);
+    ASSERT_EQ(tutorial.waves.size(), 1u);
+    EXPECT_LE(EnemyWaveSO::Load(tutorial.waves[0].wave)->NumberOfEnemies, 5);
+}
+
+// The list grows in towers, paths and waves from two of each to seven towers and eight waves.
+TEST_F(ShippedLevelsTest, LevelsGrowAlongTheList) {
+    std::vector<LevelData> levels;
+    for (const std::string& name : LevelsConfiguration::instance()->AllLevels) levels.push_back(Read(name));
+    ASSERT_EQ(levels.size(), 12u);
+    EXPECT_EQ(levels.front().towers.size(), 2u);
+    EXPECT_EQ(levels.front().waves.size(), 2u);
+    EXPECT_GE(levels.back().towers.size(), 7u);
+    EXPECT_GE(levels.back().waves.size(), 8u);
+    for (std::size_t i = 1; i < levels.size(); ++i) {
+        SCOPED_TRACE(levels[i].name);
+        EXPECT_GE(levels[i].towers.size(), levels[i - 1].towers.size());
+        EXPECT_GE(levels[i].towerPaths.size(), levels[i - 1].towerPaths.size());
+        EXPECT_GE(levels[i].waves.size(), levels[i - 1].waves.size());
+    }
+}
+
+TEST_F(ShippedLevelsTest, EveryLevelHasATowerLayoutAndRoadsOfItsOwn) {
+    std::vector<std::pair<std::string, std::set<std::pair<float, float>>>> towerLayouts, roadLayouts;
+    for (const std::string& name : LevelNames()) {
+        const LevelData data = Read(name);
+        std::set<std::pair<float, float>> towers, roads;
+        for (const LevelTowerData& t : data.towers) towers.insert({t.position.x, t.position.z});
+        for (const LevelEnemyPathData& p : data.enemyPaths)
+            for (const glm::vec3& q : p.points) roads.insert({q.x, q.z});
+        for (const auto& [other, layout] : towerLayouts) EXPECT_NE(layout, towers) << name << " and " << other;
+        for (const auto& [other, layout] : roadLayouts) EXPECT_NE(layout, roads) << name << " and " << other;
+        towerLayouts.emplace_back(name, towers);
+        roadLayouts.emplace_back(name, roads);
+    }
+}
+
+// The game manager instantiates each level; the level introduces its castle and spawner and the
+// castle fills its own tower.
+TEST_F(ShippedLevelsTest, GameManagerLoadsEachLevelWithItsCastleAndSpawnerWired) {
+    const std::vector<std::string> names = LevelNames();
+    for (int level = -1; level + 1 < static_cast<int>(names.size()); ++level) {
+        SCOPED_TRACE(level);
+        LogCapture log;
+        PlayScene(level);
+        GameManager* gm = GameManager::instance();
+        GameObject* root = gm->currentLevelObject();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->name, names[static_cast<size_t>(level + 1)]);
+        LevelManager* manager = gm->currentLevelManager.get();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager, root->GetComponent<LevelManager>());
+        EXPECT_FALSE(log.Contains("No Castle found!"));
+        EXPECT_FALSE(log.Contains("No EnemySpawner found!"));
+        ASSERT_TRUE(manager->Castle);
+        ASSERT_TRUE(manager->Castle->CastleTower);
+        EXPECT_EQ(manager->Castle->CastleTower->TowerType, TowerType::TowerCastle);
+        EXPECT_EQ(manager->Castle->CastleTower->NumberOfUnitsInside, manager->Castle->StartNumberOfUnits);
+        EXPECT_TRUE(manager->EnemySpawner);
+        for (const LogLine& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    }
+}
+
+// One enemy on every road of every level: each leaves its road at the stop zone and reaches the
+// attack zone, through the real templates, zones and layer matrix.
+TEST_F(ShippedLevelsTest, EnemiesOfEveryRoadLeaveItAtTheStopZoneAndReachTheAttackZone) {
+    constexpr float kTestSpeed = 8.0f;  // world units per second; keeps the walk short
+    constexpr int kMaxFrames = 60 * 20;
+    const std::vector<std::string> names = LevelNames();
+    for (int level = -1; level + 1 < static_cast<int>(names.size()); ++level) {
+        SCOPED_TRACE(names[static_cast<size_t>(level + 1)]);
+        PlayScene(level);
+        LevelManager* manager = GameManager::instance()->currentLevelManager.get();
+        ASSERT_NE(manager, nullptr);
+        EnemySpawner* spawner = manager->EnemySpawner.get();
+        std::vector<Ref<EnemyUnit>> enemies;
+        for (const Ref<BezierPathComponent>& road : manager->allEnemyPaths) {
+            spawner->SpawnUnit(spawner->AllWaves.front(), road);
+            EnemyUnit* enemy = spawner->AllEnemies().back().get();
+            enemy->GetComponent<UnitMovement>()->speed = kTestSpeed;
+            enemies.emplace_back(enemy);
+        }
+        auto allAttacking = [&] {
+            for (const Ref<EnemyUnit>& e : enemies)
+                if (!e || !e->IsAttacking) return false;
+            return true;
+        };
+        for (int frame = 0; frame < kMaxFrames && !allAttacking(); ++frame) Engine::Frame(kFrame);
+        for (std::size_t i = 0; i < enemies.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(enemies[i]);
+            EXPECT_TRUE(enemies[i]->GetComponent<UnitMovement>()->GoByPhysics());
+            EXPECT_TRUE(enemies[i]->IsAttacking);
+        }
+        EXPECT_EQ(manager->Castle->NumberOfAttackers(), static_cast<int>(enemies.size()));
+    }
+}
+
+}  // namespace
+}  // namespace tt

@@ -1,0 +1,418 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/anim/animator.h"
+#include "platform/anim/renderers.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/screen.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/render/figure_pose.h"
+#include "platform/render/font.h"
+#include "platform/render/graphics_session.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/window.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+
+namespace tt::render {
+namespace {
+
+// The renderer recognises a walking figure by a component of this class name beside its
+// Animator; the game's own movement component is not needed to draw one.
+class UnitMovement : public Component {};
+
+constexpr int kW = 180;
+constexpr int kH = 320;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// ---- poses and layout: plain arithmetic -------------------------------------------------------
+
+TEST(FigurePoseTest, StateNamesChooseTheirMotion) {
+    struct Case {
+        const char* state;
+        FigureMotion motion;
+    };
+    const Case cases[] = {
+        {"Idle", FigureMotion::Idle},     {"Walk", FigureMotion::Walk},   {"Attack", FigureMotion::Attack},
+        {"metarig_Punch", FigureMotion::Attack}, {"Huzzah", FigureMotion::Cheer}, {"Die", FigureMotion::Die},
+        {"Bounce", FigureMotion::Idle},   {"", FigureMotion::Idle},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MotionOf(c.state), c.motion) << c.state;
+}
+
+TEST(FigurePoseTest, EachMotionMovesTheFigureAtItsPeakAndRestsAtItsEnds) {
+    struct Case {
+        FigureMotion motion;
+        float peakTime;  // normalized time of the strongest pose
+        float FigurePose::*field;
+        float atPeakAtLeast;
+        float atStart;
+    };
+    const Case cases[] = {
+        {FigureMotion::Walk, 0.25f, &FigurePose::lift, 0.05f, 0.0f},
+        {FigureMotion::Cheer, 0.25f, &FigurePose::lift, 0.3f, 0.0f},
+        {FigureMotion::Attack, 0.5f, &FigurePose::punch, 0.99f, 0.0f},
+        {FigureMotion::Attack, 0.5f, &FigurePose::leanDeg, 10.0f, 0.0f},
+        {FigureMotion::Die, 0.5f, &FigurePose::fallDeg, 89.9f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.motion));
+        EXPECT_GE(PoseFigure(c.motion, c.peakTime).*c.field, c.atPeakAtLeast);
+        EXPECT_NEAR(PoseFigure(c.motion, 0.0f).*c.field, c.atStart, 1e-4f);
+    }
+    // A dead figure stays down; a cheer lands between hops.
+    EXPECT_NEAR(PoseFigure(FigureMotion::Die, 1.0f).fallDeg, 90.0f, 1e-3f);
+    EXPECT_NEAR(PoseFigure(FigureMotion::Cheer, 0.5f).lift, 0.0f, 1e-4f);
+    EXPECT_NEAR(PoseFigure(FigureMotion::Idle, 0.3f).lift, 0.0f, 1e-6f);
+}
+
+TEST(FontTest, Utf8DecodesAndReplacesMalformedBytes) {
+    struct Case {
+        std::string text;
+        std::vector<uint32_t> codepoints;
+    };
+    const Case cases[] = {
+        {"AB", {'A', 'B'}},
+        {"\xC3\xA9t\xC3\xA9", {0xE9, 't', 0xE9}},
+        {"\xE2\x82\xAC", {0x20AC}},
+        {"a\xC3", {'a', '?'}},       // cut short
+        {"\x80z", {'?', 'z'}},       // a stray continuation byte
+        {"\xC3(", {'?', '('}},       // a lead byte without its continuation
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.text), c.codepoints) << c.text;
+}
+
+TEST(FontTest, RunsSplitIntoLinesAtNewlines) {
+    const std::vector<TextRun> runs = Text::ParseRuns("Coins\n<sprite=0> 25\n\nend");
+    const auto lines = SplitLines(runs);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], (std::vector<TextRun>{{TextRunKind::Text, "Coins", -1}}));
+    ASSERT_EQ(lines[1].size(), 2u);
+    EXPECT_EQ(lines[1][0].kind, TextRunKind::Sprite);
+    EXPECT_EQ(lines[1][1].text, " 25");
+    EXPECT_TRUE(lines[2].empty());
+    EXPECT_EQ(lines[3][0].text, "end");
+}
+
+class FontLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        if (!font.Load(TT_FONT_FILE, &error)) GTEST_SKIP() << error;
+    }
+    Font font;
+};
+
+TEST_F(FontLayoutTest, AlignmentPlacesTheTextInsideItsRectangle) {
+    const UiRect rect{{100.0f, 100.0f}, {700.0f, 400.0f}};
+    const auto runs = Text::ParseRuns("Tower <sprite=0>");
+    struct Case {
+        TextAlignment alignment;
+        int column;  // 0 left, 1 centre, 2 right
+        int row;     // 0 top, 1 middle, 2 bottom
+    };
+    const Case cases[] = {
+        {TextAlignment::TopLeft, 0, 0},    {TextAlignment::Center, 1, 1}, {TextAlignment::BottomRight, 2, 2},
+        {TextAlignment::Top, 1, 0},        {TextAlignment::Left, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        const auto quads = font.Layout(runs, 40.0f, c.alignment, rect);
+        ASSERT_EQ(quads.size(), 6u);  // five letters (the space has no quad) and the coin
+        EXPECT_TRUE(quads.back().sprite);
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (const GlyphQuad& q : quads) {
+            lo = glm::min(lo, q.min);
+            hi = glm::max(hi, q.max);
+        }
+        EXPECT_GE(lo.x, rect.min.x - 2.0f);
+        EXPECT_LE(hi.x, rect.max.x + 2.0f);
+        EXPECT_GE(lo.y, rect.min.y - 2.0f);
+        EXPECT_LE(hi.y, rect.max.y + 2.0f);
+        const float mid = (lo.x + hi.x) * 0.5f;
+        if (c.column == 0) { EXPECT_LT(lo.x, rect.min.x + 10.0f); }
+        if (c.column == 1) { EXPECT_NEAR(mid, rect.center().x, 8.0f); }
+        if (c.column == 2) { EXPECT_GT(hi.x, rect.max.x - 10.0f); }
+        const float midY = (lo.y + hi.y) * 0.5f;
+        if (c.row == 0) { EXPECT_GT(hi.y, rect.max.y - 20.0f); }
+        if (c.row == 1) { EXPECT_NEAR(midY, rect.center().y, 12.0f); }
+        if (c.row == 2) { EXPECT_LT(lo.y, rect.min.y + 20.0f); }
+    }
+}
+
+// ---- drawn frames -----------------------------------------------------------------------------
+
+// A scene drawn offscreen and read back; skipped where no OpenGL context can be made.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Reset();
+        if (!OffscreenAvailable()) GTEST_SKIP() << "no offscreen OpenGL context here";
+        Screen::SetSize(kW, kH);
+        GameObject* go = GameObject::CreateLive("Camera");
+        go->transform()->SetPositionAndRotation({0.0f, 6.0f, -10.0f},
+                                                glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)));
+        cam = go->AddComponent<Camera>();
+        cam->backgroundColor = Color{0.2f, 0.4f, 0.6f, 1.0f};
+    }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        Engine::ResetForTesting();
+        Screen::ResetForTesting();
+    }
+
+    // Renders the scene; every test checks the draw left no OpenGL error behind.
+    void Render() {
+        std::string error;
+        ASSERT_TRUE(RenderToPixels(kW, kH, pixels, &error)) << error;
+        ASSERT_TRUE(CheckGlErrors("the test frame"));
+    }
+    // The pixel at screen point (x, y), origin bottom left.
+    Rgb At(glm::vec2 p) const {
+        const int x = std::clamp(static_cast<int>(p.x), 0, kW - 1);
+        const int y = std::clamp(kH - 1 - static_cast<int>(p.y), 0, kH - 1);
+        const size_t i = (static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    Rgb AtWorld(glm::vec3 world) const { return At(glm::vec2(cam->WorldToScreenPoint(world))); }
+
+    static MeshRenderer* Mesh(MeshKind kind, glm::vec3 pos, Color color, glm::vec3 scale = glm::vec3(1.0f)) {
+        GameObject* go = GameObject::CreateLive("Mesh");
+        go->transform()->set_position(pos);
+        go->transform()->set_localScale(scale);
+        auto* mr = go->AddComponent<MeshRenderer>();
+        mr->mesh = kind;
+        Material m;
+        m.color = color;
+        mr->set_sharedMaterial(std::make_shared<Material>(m));
+        return mr;
+    }
+    static bool Near(Rgb a, Rgb b, int tol) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+    // The strongest channel: 0 red, 1 green, 2 blue.
+    static int Dominant(Rgb c) { return c.r >= c.g && c.r >= c.b ? 0 : (c.g >= c.b ? 1 : 2); }
+
+    Camera* cam = nullptr;
+    std::vector<uint8_t> pixels;
+};
+
+const Rgb kBackground{51, 102, 153};
+
+TEST_F(RenderTest, EmptySceneClearsToTheCameraBackground) {
+    Render();
+    for (glm::vec2 p : {glm::vec2(1, 1), glm::vec2(kW / 2, kH / 2), glm::vec2(kW - 2, kH - 2)})
+        EXPECT_TRUE(Near(At(p), kBackground, 2)) << p.x << "," << p.y;
+}
+
+TEST_F(RenderTest, EachMeshKindShowsItsMaterialColourWhereItStands) {
+    struct Case {
+        MeshKind kind;
+        glm::vec3 pos;
+        Color color;
+        int channel;
+    };
+    const Case cases[] = {
+        {MeshKind::Cube, {-2.0f, 0.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f}, 0},
+        {MeshKind::Sphere, {2.0f, 0.0f, 0.0f}, {0.1f, 0.9f, 0.1f, 1.0f}, 1},
+        {MeshKind::Capsule, {-2.0f, 0.0f, 4.0f}, {0.1f, 0.1f, 0.9f, 1.0f}, 2},
+        {MeshKind::Cylinder, {2.0f, 0.0f, 4.0f}, {0.9f, 0.2f, 0.1f, 1.0f}, 0},
+    };
+    for (const Case& c : cases) Mesh(c.kind, c.pos, c.color);
+    Render();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        const Rgb px = AtWorld(c.pos);
+        EXPECT_FALSE(Near(px, kBackground, 10));
+        EXPECT_EQ(Dominant(px), c.channel) << px.r << " " << px.g << " " << px.b;
+    }
+    EXPECT_TRUE(Near(At({1, 1}), kBackground, 2));  // nothing spills onto the corner
+}
+
+TEST_F(RenderTest, DisabledRenderersAndInactiveObjectsDrawNothing) {
+    struct Case {
+        const char* name;
+        bool disableRenderer;
+        bool deactivate;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"shown", false, false, true},
+        {"renderer off", true, false, false},
+        {"object inactive", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::ResetForTesting();
+        SetUp();
+        MeshRenderer* mr = Mesh(MeshKind::Cube, {0, 0, 0}, {1, 1, 0, 1});
+        if (c.disableRenderer) mr->set_enabled(false);
+        if (c.deactivate) mr->gameObject()->SetActive(false);
+        Render();
+        EXPECT_EQ(!Near(AtWorld({0, 0, 0}), kBackground, 10), c.drawn);
+    }
+}
+
+TEST_F(RenderTest, ManyAlikeMeshesTakeOneInstancedDraw) {
+    for (int i = 0; i < 300; ++i)
+        Mesh(MeshKind::Cube, {static_cast<float>(i % 20) - 10.0f, 0.0f, static_cast<float>(i / 20)}, {1, 1, 1, 1},
+             glm::vec3(0.3f));
+    Render();
+    const DrawStats& s = CurrentSession()->renderer.lastStats();
+    EXPECT_EQ(s.instances, 300);
+    EXPECT_EQ(s.drawCalls, 1);
+}
+
+TEST_F(RenderTest, FiguresStandUpAndLieDownWithTheirAnimatorState) {
+    struct Case {
+        const char* state;
+        float time;
+        bool headUp;
+    };
+    const Case cases[] = {{"Idle", 0.0f, true}, {"Walk", 0.5f, true}, {"Die", 1.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        Engine::ResetForTesting();
+        SetUp();
+        GameObject* root = GameObject::Create("Figure");
+        root->AddComponent<UnitMovement>();
+        auto* anim = root->AddComponent<Animator>();
+        GameObject* body = GameObject::Create("Body");
+        body->transform()->SetParent(root->transform(), false);
+        auto* skin = body->AddComponent<SkinnedMeshRenderer>();
+        skin->mesh = MeshKind::Model;
+        skin->meshName = "Figure";
+        Material m;
+        m.color = {0.1f, 0.2f, 0.9f, 1.0f};
+        skin->set_sharedMaterial(std::make_shared<Material>(m));
+        root->transform()->set_localScale(glm::vec3(2.0f));
+        Engine::MakeLive(root);
+        anim->Play(c.state, 0, c.time);
+        Render();
+        // The head of a standing figure two times life size is about 2.1 m up.
+        EXPECT_EQ(!Near(AtWorld({0.0f, 2.1f, 0.0f}), kBackground, 12), c.headUp);
+        EXPECT_FALSE(Near(AtWorld({0.0f, 0.3f, 0.0f}), kBackground, 12));  // the body or the blob is always there
+    }
+}
+
+TEST_F(RenderTest, LinesDrawTheirColourAlongTheirPoints) {
+    GameObject* go = GameObject::CreateLive("Line");
+    auto* line = go->AddComponent<LineRenderer>();
+    line->width = 0.6f;
+    const std::vector<glm::vec3> pts{{-4.0f, 0.0f, 2.0f}, {4.0f, 0.0f, 2.0f}};
+    line->SetPositions(pts);
+    Material m;
+    m.color = {1.0f, 0.9f, 0.2f, 1.0f};
+    line->set_sharedMaterial(std::make_shared<Material>(m));
+    Render();
+    for (float x : {-2.0f, 0.0f, 2.0f}) {
+        const Rgb px = AtWorld({x, 0.0f, 2.0f});
+        EXPECT_GT(px.r, 230) << x;
+        EXPECT_LT(px.b, 80) << x;
+    }
+    EXPECT_TRUE(Near(AtWorld({0.0f, 0.0f, 6.0f}), kBackground, 2));
+}
+
+// UI on a 1080 x 1920 reference canvas: the frame is the same shape, so nothing is letterboxed.
+TEST_F(RenderTest, UiImagesHonourColourGroupsAndFill) {
+    struct Case {
+        const char* name;
+        float groupAlpha;
+        float fill;
+        bool leftDrawn;
+        bool rightDrawn;
+    };
+    const Case cases[] = {
+        {"opaque", 1.0f, 1.0f, true, true},
+        {"faded out", 0.0f, 1.0f, false, false},
+        {"half filled", 1.0f, 0.5f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::ResetForTesting();
+        SetUp();
+        GameObject* canvasGo = GameObject::Create("Canvas");
+        canvasGo->AddComponent<Canvas>();
+        canvasGo->AddComponent<CanvasGroup>()->alpha = c.groupAlpha;
+        GameObject* bar = GameObject::Create("Bar");
+        bar->transform()->SetParent(canvasGo->transform(), false);
+        auto* rt = bar->AddComponent<RectTransform>();
+        rt->anchoredPosition = {0.0f, 600.0f};
+        rt->sizeDelta = {800.0f, 200.0f};
+        auto* img = bar->AddComponent<Image>();
+        img->color = {1.0f, 0.0f, 1.0f, 1.0f};
+        img->type = ImageType::Filled;
+        img->fillAmount = c.fill;
+        Engine::MakeLive(canvasGo);
+        Render();
+        const float s = static_cast<float>(kW) / 1080.0f;
+        const glm::vec2 centre(kW * 0.5f, kH * 0.5f + 600.0f * s);
+        const glm::vec2 left = centre - glm::vec2(300.0f * s, 0.0f);
+        const glm::vec2 right = centre + glm::vec2(300.0f * s, 0.0f);
+        const Rgb magenta{255, 0, 255};
+        EXPECT_EQ(Near(At(left), magenta, 3), c.leftDrawn);
+        EXPECT_EQ(Near(At(right), magenta, 3), c.rightDrawn);
+    }
+}
+
+TEST_F(RenderTest, TextDrawsGlyphsAndTheCoinSprite) {
+    GameObject* canvasGo = GameObject::Create("Canvas");
+    canvasGo->AddComponent<Canvas>();
+    GameObject* label = GameObject::Create("Label");
+    label->transform()->SetParent(canvasGo->transform(), false);
+    label->AddComponent<RectTransform>()->sizeDelta = {1000.0f, 400.0f};
+    auto* text = label->AddComponent<Text>();
+    text->text = "<sprite=0>";
+    text->fontSize = 300.0f;
+    text->color = {0.0f, 0.0f, 0.0f, 1.0f};
+    Engine::MakeLive(canvasGo);
+    Render();
+    int gold = 0;
+    for (int y = kH / 2 - 30; y < kH / 2 + 30; ++y)
+        for (int x = kW / 2 - 30; x < kW / 2 + 30; ++x) {
+            const Rgb p = At({x, y});
+            if (p.r > 200 && p.g > 150 && p.b < 110) ++gold;
+        }
+    EXPECT_GT(gold, 100);
+
+    text->text = "WWW";
+    text->fontSize = 200.0f;
+    Render();
+    int dark = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) dark += Near(At({x, y}), {0, 0, 0}, 30) ? 1 : 0;
+    EXPECT_GT(dark, 200);
+}
+
+TEST_F(RenderTest, ScreenshotWritesAPngAndRestoresTheScreenSize) {
+    Mesh(MeshKind::Cube, {0, 0, 0}, {1, 0, 0, 1});
+    Screen::SetSize(300, 500);
+    const std::string path = ::testing::TempDir() + "render_test_shot.png";
+    ASSERT_TRUE(SaveScreenshot(path, 108, 192));
+    EXPECT_EQ(Screen::width, 300);
+    EXPECT_EQ(Screen::height, 500);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char sig[8] = {};
+    EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
+    std::fclose(f);
+    std::remove(path.c_str());
+    EXPECT_EQ(sig[1], 'P');
+    EXPECT_EQ(sig[2], 'N');
+    EXPECT_EQ(sig[3], 'G');
+    EXPECT_FALSE(SaveScreenshot("/nonexistent-dir/x.png", 16, 16));
+}
+
+}  // namespace
+}  // namespace tt::render

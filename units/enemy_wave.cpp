@@ -1,0 +1,86 @@
+#include "units/enemy_wave.h"
+
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "core/config_assets.h"
+#include "core/config_base.h"
+#include "platform/engine/file_io.h"
+#include "platform/engine/paths.h"
+#include "platform/engine/templates.h"
+
+namespace tt {
+namespace {
+
+// Loaded assets by name; an entry exists only for a file that read and checked without fault.
+std::map<std::string, std::shared_ptr<EnemyWaveSO>, std::less<>>& Cache() {
+    static std::map<std::string, std::shared_ptr<EnemyWaveSO>, std::less<>> cache;
+    return cache;
+}
+
+bool TemplateExists(std::string_view name) {
+    if (Configuration::templateExists) return Configuration::templateExists(name);
+    return Templates::Exists(name);
+}
+
+}  // namespace
+
+std::string EnemyWaveSO::AssetPath(std::string_view name) {
+    return Paths::ContentPath() + "/waves/" + std::string(name) + ".json";
+}
+
+std::shared_ptr<EnemyWaveSO> EnemyWaveSO::Load(std::string_view name) {
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    std::shared_ptr<EnemyWaveSO> wave = LoadFile(AssetPath(name));
+    wave->name = std::string(name);
+    cache.emplace(std::string(name), wave);
+    return wave;
+}
+
+std::shared_ptr<EnemyWaveSO> EnemyWaveSO::LoadFile(const std::string& file) {
+    if (!FileIo::FileExists(file)) throw ContentError(file, {}, "the wave file does not exist");
+    const nlohmann::json root = ReadJsonFile(file);
+    auto wave = std::make_shared<EnemyWaveSO>();
+    JsonFields fields(root, file);
+    fields.Require("EnemyPrefab");
+    wave->ReadFields(fields);
+    fields.RejectUnknownKeys();
+    wave->CheckValues(FieldChecks(file));
+    return wave;
+}
+
+void EnemyWaveSO::ReadFields(JsonFields& in) {
+    in.Read("WaveDelay", WaveDelay);
+    in.Read("EnemyPrefab", EnemyPrefab);
+    in.Read("EnemyDelay", EnemyDelay);
+    in.Read("EnemyDelayVariation", EnemyDelayVariation);
+    in.Read("NumberOfEnemies", NumberOfEnemies);
+    in.Read("BossWave", BossWave);
+}
+
+void EnemyWaveSO::CheckValues(const FieldChecks& check) const {
+    check.NotNegative("WaveDelay", WaveDelay);
+    check.NotEmpty("EnemyPrefab", EnemyPrefab);
+    check.NotNegative("EnemyDelay", EnemyDelay);
+    check.NotNegative("EnemyDelayVariation", EnemyDelayVariation);
+    // A wave in content that releases nobody is a mistake: it would only delay the next wave.
+    check.AtLeast("NumberOfEnemies", NumberOfEnemies, 1);
+}
+
+void EnemyWaveSO::CheckReferences(const std::string& file) const {
+    if (!TemplateExists(EnemyPrefab))
+        throw ContentError(file, "EnemyPrefab", "no template named \"" + EnemyPrefab + "\"");
+}
+
+void EnemyWaveSO::ValidateAll() {
+    const AssetsConfiguration* assets = AssetsConfiguration::instance();
+    if (!assets->RunnerWave.empty()) Load(assets->RunnerWave);
+    if (!assets->BossWave.empty()) Load(assets->BossWave);
+    for (const auto& [name, wave] : Cache()) wave->CheckReferences(AssetPath(name));
+}
+
+void EnemyWaveSO::ResetCacheForTesting() { Cache().clear(); }
+
+}  // namespace tt

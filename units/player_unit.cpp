@@ -1,0 +1,65 @@
+#include "units/player_unit.h"
+
+#include "core/config_gameplay.h"
+#include "core/message.h"
+#include "core/messenger.h"
+#include "core/pool_manager.h"
+#include "platform/engine/log.h"
+#include "platform/pool/object_pool.h"
+#include "towers/tower.h"
+#include "units/player_unit_crossing.h"
+#include "units/unit_movement.h"
+
+namespace tt {
+
+void PlayerUnit::Awake() {
+    unitMovement = GetComponent<UnitMovement>();
+    gameObject()->AddComponent<PlayerUnitCrossing>();
+}
+
+void PlayerUnit::OnEnable() {
+    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this,
+                                                 &PlayerUnit::OnGameStatePreChange);
+}
+
+void PlayerUnit::OnDisable() {
+    Messenger<GameState, GameState>::RemoveListener(Message::PreGameStateChange, this,
+                                                    &PlayerUnit::OnGameStatePreChange);
+}
+
+void PlayerUnit::OnGameStatePreChange(GameState newState, GameState /*previousState*/) {
+    if (newState == GameState::PostGameplay) ReturnToPool();
+}
+
+void PlayerUnit::SetPathAndGo(Ref<BezierPathComponent> path, bool normalDirection, float additionalSpeed) {
+    if (!unitMovement) unitMovement = GetComponent<UnitMovement>();
+    UnitMovement* movement = unitMovement.get();
+    if (!movement) return;
+    movement->speed = GameplayConfiguration::instance()->BaseUnitSpeed + additionalSpeed;
+    movement->path = path;
+    movement->normalDirection = normalDirection;
+    movement->StartWalking();
+}
+
+void PlayerUnit::SetDestinationTower(Ref<Tower> tower) { destinationTower = tower; }
+
+Tower* PlayerUnit::DestinationTower() const { return destinationTower.get(); }
+
+void PlayerUnit::AddToDestinationTower() {
+    if (Tower* tower = destinationTower.get()) tower->AddUnit();
+    ReturnToPool();
+}
+
+void PlayerUnit::ReturnToPool() {
+    if (UnitMovement* movement = unitMovement.get()) movement->enableMovement = false;
+    ObjectPool* pool = PoolManager::instance()->PlayerUnitPool.get();
+    if (!pool) {
+        // Without its pool the soldier still must not keep walking or counting.
+        Log::Warning("PlayerUnit: PoolManager has no PlayerUnitPool; the unit is deactivated instead");
+        gameObject()->SetActive(false);
+        return;
+    }
+    pool->Despawn(gameObject());
+}
+
+}  // namespace tt
