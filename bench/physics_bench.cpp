@@ -6,6 +6,10 @@
 // 100 stop/attack zones (trigger boxes, turned). Contacts are on only for the layer pairs the
 // game needs: soldier-enemy, range-enemy and zone-enemy. One benchmark iteration is one fixed
 // step: move every walker 0.1 m, hand the poses over, find the contacts, drain the events.
+//
+// To compare the two worlds on a busy machine, interleave their repetitions and read the minima:
+//   towertide_bench --benchmark_filter='TriggerStep|Raycast' --benchmark_repetitions=8
+//                   --benchmark_enable_random_interleaving=true
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -459,6 +459,7 @@ std::optional<UpgradeType> BotPlayer::CheapestAffordableUpgrade() {
     return best;
 }
 
+// Buys through the purchase operation that the menu's upgrade buttons call.
 int BotPlayer::BuyUpgrades() {
     UpgradeManager* um = FindSingleton<UpgradeManager>();
     int bought = 0;

@@ -19,7 +19,7 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* UsageLine() {
     return "usage: towertide [--headless] [--seconds S | --frames N] [--data-dir DIR] [--content DIR] "
            "[--seed N] [--log FILE] [--bot [greedy|idle]] [--levels N] [--level L] [--record FILE | "
-           "--replay FILE] [--check-level FILE]";
+           "--replay FILE] [--screenshot FILE.png] [--check-level FILE]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -76,6 +76,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.level = n;
         } else if (a == "--record") {
             if (!value(o.recordFile) || o.recordFile.empty()) return fail("--record needs a file");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile) || o.screenshotFile.empty()) return fail("--screenshot needs a PNG file");
         } else if (a == "--replay") {
             if (!value(o.replayFile) || o.replayFile.empty()) return fail("--replay needs a file");
         } else {
@@ -85,7 +87,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.seconds && o.frames) return fail("--seconds and --frames exclude each other");
     if (o.levels && !o.bot) return fail("--levels needs --bot");
     if (!o.recordFile.empty() && !o.replayFile.empty()) return fail("--record and --replay exclude each other");
-    if (o.bot && !o.replayFile.empty()) return fail("--bot and --replay exclude each other");
+    if (o.bot && !o.replayFile.empty()) return fail("--bot and --replay exclude each other (a recording names its bot)");
     return r;
 }
 

@@ -22,6 +22,7 @@ struct CommandLine {
     std::optional<int> level;        // start from a fresh progress record at this level
     std::string recordFile;          // write the seed and every input event here
     std::string replayFile;          // play a recording back
+    std::string screenshotFile;      // render the last frame of a headless run to this PNG
     bool help = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/physics/collider.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -14,6 +15,7 @@ struct PhysicsSystem {
     std::vector<Collider*> colliders;  // enabled, on active objects
     std::vector<Rigidbody*> bodies;
     std::vector<Ref<Component>> scratch;  // the receivers of one delivery
+    std::vector<Collider*> walls;         // enabled solid boxes
     bool hooked = false;
 
     static PhysicsSystem& Get() {
@@ -64,6 +66,100 @@ struct PhysicsSystem {
         }
     }
 
+    // Solid colliders without a rigid body are walls: a moving body's solid collider is pushed
+    // out of them and loses the part of its velocity that points into them. This is the only
+    // collision response there is (the game needs enemies to stop at the castle wall).
+    struct Ball {
+        glm::vec3 center;
+        float radius;
+    };
+
+    static Ball BallOf(const Collider* c) {
+        const Transform* t = c->transform();
+        const glm::vec3 s = glm::abs(t->lossyScale());
+        const float scale = std::max(s.x, std::max(s.y, s.z));
+        if (auto* sphere = dynamic_cast<const SphereCollider*>(c))
+            return {t->TransformPoint(sphere->center()), sphere->radius() * scale};
+        if (auto* capsule = dynamic_cast<const CapsuleCollider*>(c))
+            return {t->TransformPoint(capsule->center()), capsule->radius() * scale};
+        if (auto* box = dynamic_cast<const BoxCollider*>(c)) {
+            const glm::vec3 half = box->size() * s * 0.5f;
+            return {t->TransformPoint(box->center()), std::min(half.x, std::min(half.y, half.z))};
+        }
+        return {t->position(), 0.0f};
+    }
+
+    // How far to move a ball so that it no longer overlaps the wall; zero when apart.
+    static glm::vec3 PushOut(const Ball& ball, const Collider* wall) {
+        const Transform* t = wall->transform();
+        if (auto* box = dynamic_cast<const BoxCollider*>(wall)) {
+            const glm::quat r = t->rotation();
+            const glm::vec3 center = t->TransformPoint(box->center());
+            const glm::vec3 half = box->size() * glm::abs(t->lossyScale()) * 0.5f;
+            const glm::vec3 local = glm::inverse(r) * (ball.center - center);
+            const glm::vec3 clamped = glm::clamp(local, -half, half);
+            const glm::vec3 d = local - clamped;
+            const float dist = glm::length(d);
+            if (dist >= ball.radius) return glm::vec3(0.0f);
+            if (dist > 1e-6f) return r * (d / dist * (ball.radius - dist));
+            // The centre is inside the box: leave through the nearest face.
+            const glm::vec3 depth = half - glm::abs(local);
+            int axis = 0;
+            if (depth.y < depth[axis]) axis = 1;
+            if (depth.z < depth[axis]) axis = 2;
+            glm::vec3 n(0.0f);
+            n[axis] = local[axis] < 0.0f ? -1.0f : 1.0f;
+            return r * (n * (depth[axis] + ball.radius));
+        }
+        const Ball other = BallOf(wall);
+        const glm::vec3 d = ball.center - other.center;
+        const float dist = glm::length(d);
+        const float reach = ball.radius + other.radius;
+        if (dist >= reach || dist <= 1e-6f) return glm::vec3(0.0f);
+        return d / dist * (reach - dist);
+    }
+
+    // Walls are solid boxes: the castle front and such. Kept in their own list as they are
+    // enabled, so the step never scans every collider for them.
+    static bool IsWallShape(const Collider* c) { return !c->isTrigger() && dynamic_cast<const BoxCollider*>(c); }
+
+    void AddWall(Collider* c) {
+        if (c->wallIndex_ >= 0 || !IsWallShape(c)) return;
+        c->wallIndex_ = static_cast<int32_t>(walls.size());
+        walls.push_back(c);
+    }
+
+    void RemoveWall(Collider* c) {
+        const int32_t i = c->wallIndex_;
+        if (i < 0) return;
+        walls[static_cast<size_t>(i)] = walls.back();
+        walls[static_cast<size_t>(i)]->wallIndex_ = i;
+        walls.pop_back();
+        c->wallIndex_ = -1;
+    }
+
+    void BlockBodies() {
+        if (walls.empty() || bodies.empty()) return;
+        for (Rigidbody* b : bodies) {
+            if (b->isKinematic) continue;
+            for (Collider* own : b->gameObject()->GetComponents<Collider>()) {
+                if (own->isTrigger() || !own->isActiveAndEnabled()) continue;
+                for (Collider* wall : walls) {
+                    if (wall->GetComponentInParent<Rigidbody>()) continue;  // a moving body, not a wall
+                    if (!world.GetLayerCollision(own->gameObject()->layer, wall->gameObject()->layer)) continue;
+                    const glm::vec3 push = PushOut(BallOf(own), wall);
+                    const float len = glm::length(push);
+                    if (len <= 0.0f) continue;
+                    Transform* t = b->transform();
+                    t->set_position(t->position() + push);
+                    const glm::vec3 n = push / len;
+                    const float into = glm::dot(b->velocity, n);
+                    if (into < 0.0f) b->velocity -= into * n;
+                }
+            }
+        }
+    }
+
     void MoveBodies(float dt) {
         for (Rigidbody* b : bodies) {
             if (b->isKinematic) continue;
@@ -96,6 +192,7 @@ struct PhysicsSystem {
 
     void Step() {
         MoveBodies(Time::fixedDeltaTime());
+        BlockBodies();
         for (Collider* c : colliders) SyncPose(c);
         world.Step();
         world.DrainEvents([](const physics::ContactEvent& e) {
@@ -131,24 +228,31 @@ void Collider::OnEnable() {
     s.SyncPose(this);
     s.world.SetEnabled(id_, true);
     PhysicsSystem::Add(s.colliders, this);
+    s.AddWall(this);
 }
 
 void Collider::OnDisable() {
     PhysicsSystem& s = PhysicsSystem::Get();
     s.world.SetEnabled(id_, false);
     PhysicsSystem::Remove(s.colliders, this);
+    s.RemoveWall(this);
 }
 
 void Collider::OnDestroy() {
     PhysicsSystem& s = PhysicsSystem::Get();
     PhysicsSystem::Remove(s.colliders, this);
+    s.RemoveWall(this);
     s.world.DestroyCollider(id_);
     id_ = {};
 }
 
 void Collider::set_isTrigger(bool on) {
     isTrigger_ = on;
-    if (!id_.IsNull()) PhysicsSystem::Get().world.SetTrigger(id_, on);
+    if (id_.IsNull()) return;
+    PhysicsSystem& s = PhysicsSystem::Get();
+    s.world.SetTrigger(id_, on);
+    s.RemoveWall(this);
+    if (listIndex_ >= 0) s.AddWall(this);
 }
 
 void Collider::ShapeChanged() {

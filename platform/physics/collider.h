@@ -9,8 +9,8 @@
 //   them, then or later. Enabling it again reports OnTriggerEnter for what it overlaps.
 // - Contacts are found after the physics step and delivered after it, so a callback may destroy
 //   or deactivate any object; events whose collider is gone by then are dropped.
-// - Only pairs with at least one trigger report; two solids never touch (there is no collision
-//   response in this game's physics).
+// - Only pairs with at least one trigger report contacts. The one collision response: a body's
+//   solid collider is pushed out of solid boxes that have no body (walls), on layers that meet.
 #include <cstdint>
 
 #include <glm/gtc/quaternion.hpp>
@@ -44,6 +44,7 @@ private:
     uint64_t seenStamp_ = ~0ull;  // transform change stamp of the last pose sent to the world
     int seenLayer_ = -1;
     int32_t listIndex_ = -1;      // position in the list of colliders the step syncs
+    int32_t wallIndex_ = -1;      // position in the list of walls (enabled solid boxes)
 };
 
 class SphereCollider : public Collider {

@@ -286,7 +286,7 @@ void World::MoveCells(uint32_t slot, const CellRange& to) {
     }
     for (int32_t z = to.z0; z <= to.z1; ++z) {
         for (int32_t x = to.x0; x <= to.x1; ++x) {
-            if (false) entries.push_back(grid_.Insert(grid_.Acquire(x, z), hot.layer, slot));
+            if (!inside(from, x, z)) entries.push_back(grid_.Insert(grid_.Acquire(x, z), hot.layer, slot));
         }
     }
     hot.range = to;

@@ -159,13 +159,14 @@ private:
         float min[4];    // min x, min z, min y, 0
         float max[4];    // max x, max z, max y, 0
         uint32_t flags;  // kListed* bits
-        uint32_t slot;
-        uint32_t kind;   // ShapeKind of the placed shape
-        uint32_t unused;
+        uint32_t slot;   // the collider
+        uint32_t kind;   // ShapeKind of its placed shape
+        uint32_t unused;  // pads the record to 48 bytes
     };
     // Bits of Listed::flags. A pair goes on to the exact test when the two flag words together
-    // have all four: one collider changed, one is a trigger, and the cell is the first one the
-    // two share in x and in z (each has a range starting at the cell, as both cover it).
+    // have all four: one collider changed, one is a trigger, and the cell is the first column and
+    // the first row the two ranges share. Both ranges cover the cell, so that is the case when
+    // either range starts at the cell's column, and either at its row.
     enum : uint32_t {
         kListedMoved = 1,
         kListedTrigger = 2,

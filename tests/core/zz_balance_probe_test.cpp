@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include "platform/path/path_component.h"
 #include <cstdlib>
 #include <filesystem>
 #include "core/configuration.h"
@@ -37,6 +40,11 @@ TEST(BalanceProbe, Levels) {
         LevelManager* lm = GameManager::instance()->currentLevelManager.get();
         TowerManager* tm = lm->gameObject()->GetComponent<TowerManager>();
         int frames = 0;
+        if (seed == 1) for (auto& tr : tm->AllTowers) {
+            glm::vec3 tp = tr->transform()->position(); float best = 1e9;
+            for (auto& road : lm->allEnemyPaths) { const auto& pts = road->path().LocalPoints(); for (auto& q : pts) best = std::min(best, glm::length(glm::vec2(q.x - tp.x, q.z - tp.z))); }
+            std::printf("  L%d %s dist %.2f\n", level, tr->gameObject()->name.c_str(), best);
+        }
         while (frames < 60 * 400) {
             GameState s = GameManager::instance()->gameState();
             if (s == GameState::GameOverWin || s == GameState::GameOverLose) break;

@@ -131,3 +131,27 @@ TEST_F(PhysicsComponentsTest, ShapeChangesReachTheWorld) {
 
 }  // namespace
 }  // namespace tt
+
+namespace tt {
+namespace {
+
+TEST_F(PhysicsComponentsTest, MovingBodiesStopAtWallsAndKeepSliding) {
+    GameObject* wall = GameObject::Create("wall");
+    wall->transform()->set_position({0, 0, -5});
+    wall->AddComponent<BoxCollider>()->set_size({10, 2, 1});
+    Engine::MakeLive(wall);
+    GameObject* walker = Sphere("walker", {0, 0, 0}, 0.5f, false);
+    auto* rb = walker->AddComponent<Rigidbody>();
+    struct Push : Component {
+        Ref<Rigidbody> rb;
+        void FixedUpdate() override { rb->velocity = {0.5f, 0, -3}; }  // keeps pressing, as enemies do
+    };
+    walker->AddComponent<Push>()->rb = rb;
+    Frames(180);
+    const glm::vec3 p = walker->transform()->position();
+    EXPECT_NEAR(p.z, -4.0f, 0.05f) << "rests against the wall's face (z -4.5) at its radius";
+    EXPECT_NEAR(p.x, 1.5f, 0.05f) << "the part of the velocity along the wall is kept (150 steps of 0.01)";
+}
+
+}  // namespace
+}  // namespace tt

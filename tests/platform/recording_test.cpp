@@ -218,7 +218,8 @@ TEST_F(RecordingTest, ReplayedEventsReachTheSameFramesAsRecorded) {
     Frames(20);
     EXPECT_EQ(seen->seen, expected) << "the player's own events were dropped; the recording drove it";
     EXPECT_EQ(Time::frameCount(), 12) << "the replay asked to stop at the recorded end";
-    EXPECT_EQ(InputRecorder::pendingReplayEvents(), 1u) << "the press after the end stays unplayed";
+    EXPECT_EQ(InputRecorder::pendingReplayEvents(), 0u);
+    EXPECT_EQ(Input::pendingEventCount(), 1u) << "the last press waits in the queue, as it did when recorded";
 }
 
 TEST_F(RecordingTest, ReplayStartedLaterCountsFramesFromItsOwnStart) {

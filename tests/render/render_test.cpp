@@ -240,6 +240,16 @@ TEST_F(RenderTest, EachMeshKindShowsItsMaterialColourWhereItStands) {
     EXPECT_TRUE(Near(At({1, 1}), kBackground, 2));  // nothing spills onto the corner
 }
 
+// Ground seen from above faces the key light, whichever way the view mirrors the winding.
+TEST_F(RenderTest, GroundFacingTheKeyLightIsLitBright) {
+    Mesh(MeshKind::Plane, {0, 0, 0}, {1, 1, 1, 1});
+    Render();
+    const Rgb px = AtWorld({0, 0, 0});
+    EXPECT_GT(px.r, 230);
+    EXPECT_GT(px.g, 230);
+    EXPECT_GT(px.b, 230);
+}
+
 TEST_F(RenderTest, DisabledRenderersAndInactiveObjectsDrawNothing) {
     struct Case {
         const char* name;
