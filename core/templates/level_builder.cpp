@@ -22,6 +22,7 @@
 #include "towers/tower_path.h"
 #include "units/enemy_spawner.h"
 #include "units/enemy_wave.h"
+#include "ui/tutorial_manager.h"
 
 namespace tt {
 namespace {
@@ -103,6 +104,17 @@ void BuildZone(GameObject* parent, const char* name, const char* tag, const Leve
     box->set_size(zone.size);
 }
 
+// The castle's front: a solid wall right behind the attack zone. Enemies that walk on under
+// physics press against it and stay inside the attack zone while they attack.
+void BuildCastleWall(GameObject* parent, const LevelZoneData& attackZone) {
+    constexpr float kDepth = 1.0f;
+    GameObject* go = Child(parent, "CastleWall");
+    go->layer = Layers::DEFAULT_INT;
+    const float back = attackZone.center.z - attackZone.size.z * 0.5f;
+    go->transform()->set_localPosition({attackZone.center.x, attackZone.center.y, back - kDepth * 0.5f});
+    go->AddComponent<BoxCollider>()->set_size({attackZone.size.x, attackZone.size.y, kDepth});
+}
+
 std::vector<Ref<BezierPathComponent>> BuildEnemyPaths(GameObject* parent, const LevelData& level) {
     GameObject* holder = Child(parent, "EnemyPaths");
     std::vector<Ref<BezierPathComponent>> paths;
@@ -121,6 +133,7 @@ EnemySpawner* BuildSpawner(GameObject* root, const LevelData& level, std::vector
     paths = BuildEnemyPaths(go, level);
     BuildZone(go, "StopZone", Tags::STOP, level.stopZone);
     BuildZone(go, "AttackZone", Tags::ATTACK, level.attackZone);
+    BuildCastleWall(go, level.attackZone);
     for (const LevelWaveData& w : level.waves) {
         std::size_t index = 0;
         while (level.enemyPaths[index].name != w.path) ++index;
@@ -141,6 +154,9 @@ GameObject* LevelBuilder::Build(const LevelData& level) {
     for (const auto& [name, tower] : towers.entries) towerManager->AllTowers.emplace_back(tower);
     towerManager->AllTowerPaths = BuildTowerPaths(root, level, towers);
     levelManager->EnemySpawner = BuildSpawner(root, level, levelManager->allEnemyPaths);
+    if (level.name == LevelsConfiguration::instance()->TutorialLevel && towerManager->AllTowers.size() > 1)
+        BuildTutorialOverlay(root->transform(), towerManager->AllTowers[0].get(), towerManager->AllTowers[1].get(),
+                             levelManager->EnemySpawner.get());
     levelManager->TowerMaterial = level.towerMaterial;
     levelManager->GroundMaterial = level.groundMaterial;
     return root;

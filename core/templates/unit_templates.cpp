@@ -23,9 +23,9 @@ struct EnemyKind {
     float scale;   // of the whole figure
 };
 
-constexpr EnemyKind kBasic{TemplateNames::ENEMY_BASIC, 6.0f, 2.0f, 1.0f};
-constexpr EnemyKind kRunner{TemplateNames::ENEMY_RUNNER, 4.0f, 3.5f, 0.85f};
-constexpr EnemyKind kBoss{TemplateNames::ENEMY_BOSS, 40.0f, 1.2f, 1.8f};
+constexpr EnemyKind kBasic{TemplateNames::ENEMY_BASIC, 4.0f, 2.0f, 1.0f};
+constexpr EnemyKind kRunner{TemplateNames::ENEMY_RUNNER, 3.0f, 3.5f, 0.85f};
+constexpr EnemyKind kBoss{TemplateNames::ENEMY_BOSS, 30.0f, 1.2f, 1.8f};
 
 // Enemy body: a solid capsule, so enemies never report contacts with each other, while the
 // range spheres, the zones and the soldiers' trigger spheres all see it.

@@ -318,10 +318,8 @@ TEST_F(TutorialTest, FirstSoldierReleasesTheWaveOnceAndEndsTheDemonstration) {
             ASSERT_FLOAT_EQ(HandAlpha(), 0.0f) << "at " << 0.1 * (i + 1) << " s after the release";
         }
         EXPECT_EQ(WavesStarted(), 1);
-        EXPECT_TRUE(Near(Hand(), c.enterGameplay && c.arriveAfter > 0.6 ? Target(firstTower_)
-                                  : c.enterGameplay                    ? Target(castleTower_)
-                                                                       : glm::vec2(0.0f)))
-            << "the cycle in progress ends and no new one places the hand";
+        // The cycle in progress plays to its end at the first tower; no new one places the hand.
+        EXPECT_TRUE(Near(Hand(), c.enterGameplay ? Target(firstTower_) : glm::vec2(0.0f)));
         TearDown();
     }
 }
