@@ -144,7 +144,7 @@ EnemySpawner* BuildSpawner(GameObject* root, const LevelData& level, std::vector
 
 }  // namespace
 
-GameObject* LevelBuilder::Build(const LevelData& level) {
+GameObject* LevelBuilder::Build(const LevelData& level, bool tutorial) {
     GameObject* root = GameObject::Create(level.name);
     auto* levelManager = root->AddComponent<LevelManager>();
     auto* towerManager = root->AddComponent<TowerManager>();
@@ -154,7 +154,7 @@ GameObject* LevelBuilder::Build(const LevelData& level) {
     for (const auto& [name, tower] : towers.entries) towerManager->AllTowers.emplace_back(tower);
     towerManager->AllTowerPaths = BuildTowerPaths(root, level, towers);
     levelManager->EnemySpawner = BuildSpawner(root, level, levelManager->allEnemyPaths);
-    if (level.name == LevelsConfiguration::instance()->TutorialLevel && towerManager->AllTowers.size() > 1)
+    if (tutorial && towerManager->AllTowers.size() > 1)
         BuildTutorialOverlay(root->transform(), towerManager->AllTowers[0].get(), towerManager->AllTowers[1].get(),
                              levelManager->EnemySpawner.get());
     levelManager->TowerMaterial = level.towerMaterial;
@@ -162,9 +162,9 @@ GameObject* LevelBuilder::Build(const LevelData& level) {
     return root;
 }
 
-void LevelBuilder::Register(LevelData level) {
+void LevelBuilder::Register(LevelData level, bool tutorial) {
     auto data = std::make_shared<const LevelData>(std::move(level));
-    Templates::Register(data->name, [data] { return Build(*data); });
+    Templates::Register(data->name, [data, tutorial] { return Build(*data, tutorial); });
 }
 
 void LevelBuilder::RegisterLevels() {
@@ -176,7 +176,7 @@ void LevelBuilder::RegisterLevels() {
     for (const std::string& name : names) {
         if (name.empty() || !done.insert(name).second) continue;
         try {
-            Register(LevelFiles::Read(LevelFiles::LevelPath(name)));
+            Register(LevelFiles::Read(LevelFiles::LevelPath(name)), name == config->TutorialLevel);
         } catch (const ContentError& e) {
             throw ConfigError(e);
         }

@@ -19,9 +19,10 @@ class GameObject;
 class LevelBuilder {
 public:
     // A new hierarchy for `level`, not yet live. Waves are loaded (and cached) by name.
-    static GameObject* Build(const LevelData& level);
+    // The tutorial level also gets the tutorial's hand and text, wired to its first two towers.
+    static GameObject* Build(const LevelData& level, bool tutorial = false);
     // Registers `level` as the template `level.name`; the builder keeps the checked data.
-    static void Register(LevelData level);
+    static void Register(LevelData level, bool tutorial = false);
     // Reads, checks and registers the tutorial and every listed level of LevelsConfiguration.
     // Throws ConfigError at the first faulty file (the start-up stops with its message).
     static void RegisterLevels();
