@@ -6,8 +6,9 @@
 // the two materials wired), TowerManager (AllTowers: the castle tower first, then the towers in
 // file order; AllTowerPaths in file order). Below it:
 // the castle, the towers, "TowerPaths" with one TowerPath + bezier path per entry, and
-// "EnemySpawner" with the spawner (AllWaves in file order), its spawn point, "EnemyPaths" and the
-// "StopZone" and "AttackZone" triggers tagged "Stop" and "Attack".
+// "EnemySpawner" with the spawner (AllWaves in file order), its spawn point, "EnemyPaths", the
+// "StopZone" and "AttackZone" triggers tagged "Stop" and "Attack" and the solid "CastleWall" right
+// behind the attack zone.
 #include <string>
 
 #include "core/templates/level_file.h"

@@ -94,12 +94,13 @@ int RunApp(int argc, char** argv) {
     Random::InitState(seed);
 
     try {
-        RegisterGame();
+        // A level file is checked on its own, so one bad listed level does not block the others.
         if (!o.checkLevel.empty()) {
             LevelFiles::Check(o.checkLevel);
             std::printf("%s: ok\n", o.checkLevel.c_str());
             return 0;
         }
+        RegisterGame();
         Configuration::ValidateAll();
         EnemyWaveSO::ValidateAll();
     } catch (const ContentError& e) {
