@@ -211,10 +211,11 @@ TEST_F(RecordingTest, ReplayedEventsReachTheSameFramesAsRecorded) {
     EXPECT_EQ(frames, (std::vector<int64_t>{1, 2, 4, 6, 9, 9, 10, 13}));
     EXPECT_EQ(rec.endFrame, 12);
 
+    const auto plan = player->plan;  // the player goes with the reset
     Reset();
     InputRecorder::StartReplay(rec);
     seen = GameObject::CreateLive("Observer")->AddComponent<Observer>();
-    GameObject::CreateLive("Player")->AddComponent<ScriptedPlayer>()->plan = player->plan;
+    GameObject::CreateLive("Player")->AddComponent<ScriptedPlayer>()->plan = plan;
     Frames(20);
     EXPECT_EQ(seen->seen, expected) << "the player's own events were dropped; the recording drove it";
     EXPECT_EQ(Time::frameCount(), 12) << "the replay asked to stop at the recorded end";
