@@ -137,3 +137,52 @@ TEST_F(CliTest, BadArgumentsExitWithUsage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliTest, BotRunPrintsOneLevelEndLinePerLevelBeforeTheExitLine) {
+    const RunResult r = RunGame("--headless --bot --level 0 --levels 2 --seed 4 --data-dir " + data_.string(), dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<nlohmann::json> lines;
+    std::stringstream ss(r.out);
+    for (std::string line; std::getline(ss, line);)
+        if (!line.empty() && line.front() == '{') lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(lines[static_cast<size_t>(i)]["event"], "level_end");
+        EXPECT_TRUE(lines[static_cast<size_t>(i)]["result"] == "win" || lines[static_cast<size_t>(i)]["result"] == "lose");
+        EXPECT_GT(lines[static_cast<size_t>(i)]["castle_max_hp"].get<int>(), 0);
+    }
+    EXPECT_EQ(lines[0]["level"], 0) << "the level that was played";
+    EXPECT_EQ(lines[2]["event"], "exit");
+    const auto saved = nlohmann::json::parse(tt::Encryptor::DecryptBase64(ReadText(data_ / "kwpp")));
+    EXPECT_GE(saved["Level"].get<int>(), 0) << "the quit-time save says how far the bot got";
+}
+
+TEST_F(CliTest, ReplayEndsWithTheHashOfItsRecording) {
+    const std::string rec = (dir_ / "run.jsonl").string();
+    const RunResult recorded =
+        RunGame("--headless --bot --level 0 --levels 1 --seed 9 --record " + rec + " --data-dir " + (dir_ / "a").string(), dir_);
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const RunResult replayed = RunGame("--headless --replay " + rec + " --data-dir " + (dir_ / "b").string(), dir_);
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    const auto a = nlohmann::json::parse(LastLine(recorded.out));
+    const auto b = nlohmann::json::parse(LastLine(replayed.out));
+    EXPECT_EQ(a["state_hash"], b["state_hash"]);
+    EXPECT_EQ(a["frames"], b["frames"]);
+}
+
+TEST_F(CliTest, CheckLevelAcceptsShippedLevelsAndNamesTheFaultOfABadOne) {
+    const RunResult good = RunGame("--check-level " + std::string(TT_SOURCE_DIR) + "/content/levels/Level12.json", dir_);
+    EXPECT_EQ(good.status, 0) << good.err;
+    const fs::path bad = dir_ / "bad.json";
+    auto j = nlohmann::json::parse(ReadText(fs::path(TT_SOURCE_DIR) / "content/levels/Level01.json"));
+    j["waves"] = nlohmann::json::array();
+    { std::ofstream(bad) << j.dump(); }
+    const RunResult r = RunGame("--check-level " + bad.string(), dir_);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("bad.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("waves"), std::string::npos) << r.err;
+}
+
+}  // namespace
