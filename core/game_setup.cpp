@@ -4,10 +4,13 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "core/camera_manager.h"
+#include "core/enviro_manager.h"
 #include "core/game_manager.h"
 #include "core/pool_manager.h"
 #include "core/scene_constants.h"
 #include "core/templates/game_materials.h"
+#include "core/test_menu.h"
 #include "core/templates/game_templates.h"
 #include "core/templates/level_builder.h"
 #include "core/templates/template_names.h"
@@ -31,6 +34,8 @@
 #include "services/social_sdk_manager.h"
 #include "towers/line_updater.h"
 #include "ui/gui_gameplay_controller.h"
+#include "ui/hud_builder.h"
+#include "ui/panels/panel_scene.h"
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
 #include "ui/gui_win_controller.h"
@@ -126,6 +131,7 @@ void BuildEnvironment() {
     sea->mesh = MeshKind::Plane;
     sea->set_sharedMaterial(Materials::Get(GameMaterials::WATER));
     Engine::MakeLive(water);
+    BuildEnviroManager();
 }
 
 // The gameplay camera: behind the castle, looking down at 55 degrees, so that the island
@@ -140,6 +146,7 @@ void BuildCamera() {
         kCameraPosition, glm::angleAxis(glm::radians(kCameraPitchDegrees), glm::vec3(1.0f, 0.0f, 0.0f)));
     go->AddComponent<Camera>();
     Engine::MakeLive(go);
+    BuildCameraRig(go);
 }
 
 // A full-screen control panel: the controller on the panel, the button on its view (a child,
@@ -164,14 +171,20 @@ void ControlPanel(GameObject* canvas, const char* name, const char* label, bool 
 
 // The start and continue controls of the menu and the two result screens.
 void BuildControls() {
-    if (!Engine::FindObjectOfType<EventSystem>()) GameObject::CreateLive("EventSystem")->AddComponent<EventSystem>();
+    EventSystem* events = Engine::FindObjectOfType<EventSystem>();
+    if (!events) events = GameObject::CreateLive("EventSystem")->AddComponent<EventSystem>();
     GameObject* canvas = GameObject::Create("ControlsCanvas");
     canvas->layer = Layers::UI_INT;
     canvas->AddComponent<Canvas>();
     ControlPanel<GUIMenuController>(canvas, "MenuPanel", "TAP TO START", false);
     ControlPanel<GUIWinController>(canvas, "WinPanel", "VICTORY", true);
     ControlPanel<GUILoseController>(canvas, "LosePanel", "DEFEAT", true);
+    BuildTestMenu(canvas);
+    // Every panel is registered, and the panel manager listening, before the first state change.
+    BuildMenuPanels(canvas, events->gameObject());
     Engine::MakeLive(canvas);
+    if (UpgradeManager* upgrades = Engine::FindObjectOfType<UpgradeManager>())
+        upgrades->MenuController = Engine::FindObjectOfType<GUIMenuController>();
 }
 
 LineRenderer* InputLine(GameObject* parent, std::string name, float width) {
@@ -214,8 +227,9 @@ void BuildMainScene() {
     BuildPools();
     BuildEconomy();
     GameObject* gui = GameObject::Create("GUIGameplayController");
-    gui->AddComponent<GUIGameplayController>();
+    auto* hud = gui->AddComponent<GUIGameplayController>();
     Engine::MakeLive(gui);
+    BuildGameplayHud(hud);
     BuildEnvironment();
     BuildCamera();
     BuildControls();
@@ -227,6 +241,7 @@ void BuildMainScene() {
 
 void RegisterGame() {
     GameTemplates::RegisterAll();
+    RegisterHudTemplates();
     LevelBuilder::RegisterLevels();
     Engine::RegisterScene(Scenes::MAIN, BuildMainScene);
 }

@@ -1,5 +1,6 @@
 #include "core/level_manager.h"
 
+#include "core/enviro_manager.h"
 #include "core/game_manager.h"
 #include "platform/engine/log.h"
 #include "towers/castle.h"
@@ -16,6 +17,7 @@ void LevelManager::Awake() {
 
 void LevelManager::Start() {
     if (tt::Castle* castle = Castle.get()) castle->SetCastleMaterial(TowerMaterial);
+    EnviroManager::instance()->ChangeIslandMaterial(GroundMaterial);
     if (tt::EnemySpawner* spawner = EnemySpawner.get()) {
         spawner->AddBossWave();
         GUIGameplayController::instance()->CreateWavesProgressBar(spawner->AllWaves);

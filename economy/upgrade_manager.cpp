@@ -8,6 +8,7 @@
 #include "core/message.h"
 #include "core/messenger.h"
 #include "platform/engine/component_extensions.h"
+#include "ui/gui_menu_controller.h"
 #include "services/haptics_manager.h"
 
 namespace tt {
@@ -91,6 +92,7 @@ void UpgradeManager::OnUpgradeBought(UpgradeType upgradeType, int price) {
     Messenger<>::Broadcast(Message::OnUpdateBought);
     if (HapticsManager::instance) HapticsManager::instance->TriggerSelection();
     Progress().SpendCoins(price);
+    if (GUIMenuController* menu = MenuController.get()) menu->UpdateUpgradeGUI();
 }
 
 void UpgradeManager::UpgradeCastleHP() { Progress().CastleHpUpgradeLevel += 1; }

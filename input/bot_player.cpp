@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/configuration.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "core/message.h"
@@ -105,6 +106,20 @@ Button* ScreenButton(GameState state) {
 std::optional<BotStrategy> ParseBotStrategy(std::string_view text) {
     if (text == "greedy") return BotStrategy::Greedy;
     if (text == "idle") return BotStrategy::Idle;
+    return std::nullopt;
+}
+
+std::optional<InputType> ParseInputTypeOption(std::string_view text) {
+    if (text == "circle") return InputType::TapAndHold_CircleRange;
+    if (text == "all") return InputType::TapAndHold_GetFromAllTowers;
+    if (text == "hold") return InputType::DragAndHold_State;
+    if (text == "release") return InputType::DragAndRelease;
+    return std::nullopt;
+}
+
+std::optional<GameType> ParseGameTypeOption(std::string_view text) {
+    if (text == "classic") return GameType::Classic;
+    if (text == "crossing") return GameType::WithUnitCrossing;
     return std::nullopt;
 }
 
@@ -208,7 +223,16 @@ void BotPlayer::OnGameplayFrame() {
     if (!move) return;
     const std::optional<glm::vec2> from = TowerScreenPoint(move->from.get());
     const std::optional<glm::vec2> to = TowerScreenPoint(move->to.get());
-    if (from && to) PlanDrag(*from, *to);
+    if (from && to) PlanMove(*from, *to);
+}
+
+void BotPlayer::PlanMove(glm::vec2 from, glm::vec2 to) {
+    switch (GameplayConfiguration::instance()->InputType) {
+        case InputType::DragAndRelease: PlanDrag(from, to); break;
+        case InputType::DragAndHold_State: PlanDrag(from, to, kDragAndHoldRestFrames); break;
+        case InputType::TapAndHold_GetFromAllTowers: PlanHold(to, kGetFromAllHoldFrames); break;
+        case InputType::TapAndHold_CircleRange: PlanHold(to, kRangeHoldFrames); break;
+    }
 }
 
 void BotPlayer::OnResultFrame(GameState state) {
@@ -226,7 +250,7 @@ void BotPlayer::PlanTap(glm::vec2 at) {
     RunScript();
 }
 
-void BotPlayer::PlanDrag(glm::vec2 from, glm::vec2 to) {
+void BotPlayer::PlanDrag(glm::vec2 from, glm::vec2 to, int restFrames) {
     ++dragsStarted;
     script.push_back({0, InputEvent::Down(from)});
     for (int i = 1; i <= kDragMoveFrames; ++i) {
@@ -234,7 +258,14 @@ void BotPlayer::PlanDrag(glm::vec2 from, glm::vec2 to) {
         script.push_back({1, InputEvent::Move(from + (to - from) * t)});
     }
     // The finger rests on the target so the gesture sees it there before the release.
-    script.push_back({kDragHoldFrames, InputEvent::Up(to)});
+    script.push_back({restFrames, InputEvent::Up(to)});
+    RunScript();
+}
+
+void BotPlayer::PlanHold(glm::vec2 at, int holdFrames) {
+    ++dragsStarted;
+    script.push_back({0, InputEvent::Down(at)});
+    script.push_back({holdFrames, InputEvent::Up(at)});
     RunScript();
 }
 

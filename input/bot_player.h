@@ -3,7 +3,9 @@
 // shows (where the towers are and how many soldiers stand on their roofs, the enemies in view,
 // the castle's hit-point bar, the coins and the prices in the menu) and only acts through
 // synthetic pointer events on the same input path as a mouse, so the gesture code runs for real:
-// it taps the menu's start area, drags from tower to tower and taps the result screens away.
+// it taps the menu's start area, makes the configured scheme's gesture for each move (drags from
+// tower to tower in the drag schemes, a press held on the receiving tower in the tap schemes)
+// and taps the result screens away.
 // Between levels the greedy bot also buys upgrades.
 //
 // What must stay true:
@@ -23,6 +25,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "core/config_gameplay.h"
 #include "core/game_state.h"
 #include "economy/upgrade_manager.h"
 #include "platform/engine/game_object.h"
@@ -41,6 +44,10 @@ enum class BotStrategy {
 // "greedy" / "idle"; nullopt for any other text.
 std::optional<BotStrategy> ParseBotStrategy(std::string_view text);
 const char* ToString(BotStrategy strategy);
+// Command-line names of the gesture schemes and game types: "circle" / "all" / "hold" /
+// "release" and "classic" / "crossing"; nullopt for any other text.
+std::optional<InputType> ParseInputTypeOption(std::string_view text);
+std::optional<GameType> ParseGameTypeOption(std::string_view text);
 
 class BotPlayer : public Component {
 public:
@@ -75,6 +82,7 @@ public:
 
     // What the bot has done so far (tests, tools).
     int LevelsEnded() const { return levelsEnded; }
+    // Move gestures started: drags in the drag schemes, held presses in the tap schemes.
     int DragsStarted() const { return dragsStarted; }
     int TapsStarted() const { return tapsStarted; }
     bool IsActing() const { return !script.empty(); }
@@ -86,6 +94,12 @@ public:
     static constexpr int kTapHoldFrames = 3;
     static constexpr int kDragMoveFrames = 8;
     static constexpr int kDragHoldFrames = 3;
+    // The other gesture schemes send while the finger stays down: the drag-and-hold rests this
+    // long on the target, the tap on all towers holds this long, and the growing range is held
+    // this long so that it reaches the towers around the pressed one.
+    static constexpr int kDragAndHoldRestFrames = 30;
+    static constexpr int kGetFromAllHoldFrames = 30;
+    static constexpr int kRangeHoldFrames = 90;
     // Soldiers one drag moves, as a player learns by watching.
     static constexpr int kBatchGuess = 10;
     // A tower passes a batch on only when a tower it reaches, with the batch, still wants
@@ -116,7 +130,12 @@ private:
     void Inject(const InputEvent& e);
     void ReleaseIfPressed();
     void PlanTap(glm::vec2 at);
-    void PlanDrag(glm::vec2 from, glm::vec2 to);
+    // A drag that rests `restFrames` on the target before the release.
+    void PlanDrag(glm::vec2 from, glm::vec2 to, int restFrames = kDragHoldFrames);
+    // A press at `at`, held `holdFrames` without moving, then released.
+    void PlanHold(glm::vec2 at, int holdFrames);
+    // The configured scheme's gesture for a chosen move.
+    void PlanMove(glm::vec2 from, glm::vec2 to);
     void OnMenuFrame();
     void OnGameplayFrame();
     void OnResultFrame(GameState state);

@@ -4,11 +4,24 @@
 #include <cstdio>
 #include <string>
 
+#include "core/config_assets.h"
+#include "core/config_gui.h"
 #include "core/game_manager.h"
+#include "core/message.h"
+#include "core/messenger.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/screen.h"
 #include "platform/engine/log.h"
+#include "platform/engine/templates.h"
 #include "platform/engine/time.h"
 #include "platform/path/path_component.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+#include "ui/hud_builder.h"
+#include "ui/wave_progress_indicator.h"
+#include "ui/world_to_ui_panel.h"
+#include "util/transform_extensions.h"
 
 namespace tt {
 namespace {
@@ -21,7 +34,52 @@ std::string Vec3Text(glm::vec3 v) {
     return buf;
 }
 
+// Cells are 50 wide and 60 apart, centred on the holder: the bar is 60 n - 10 wide.
+float CellCentreX(size_t i, size_t n) {
+    return 60.0f * static_cast<float>(i) - (60.0f * static_cast<float>(n) - 10.0f) * 0.5f + 25.0f;
+}
+
+const AssetsConfiguration& Assets() { return *AssetsConfiguration::instance(); }
+
 }  // namespace
+
+void GUIGameplayController::Awake() {
+    CoinEndPos = {static_cast<float>(Screen::width) * 0.5f - kCoinEndInset,
+                  static_cast<float>(Screen::height) * 0.5f - kCoinEndInset};
+    camera = Camera::main();
+}
+
+void GUIGameplayController::OnEnable() {
+    UpdateCoinsCounter();
+    Messenger<GameState, GameState>::AddListener(Message::PostGameStateChange, this,
+                                                 &GUIGameplayController::OnGameStateChanged);
+}
+
+void GUIGameplayController::OnDisable() {
+    Messenger<GameState, GameState>::RemoveListener(Message::PostGameStateChange, this,
+                                                    &GUIGameplayController::OnGameStateChanged);
+}
+
+void GUIGameplayController::OnGameStateChanged(GameState newState, GameState) {
+    if (newState != GameState::Gameplay) return;
+    UpdateLevelText();
+    UpdateCoinsCounter();
+}
+
+std::string GUIGameplayController::LevelText(int level) {
+    if (level < 0) return "Training";
+    return "Level " + std::to_string(level + 1);
+}
+
+void GUIGameplayController::UpdateLevelText() {
+    const GameManager* gm = GameManager::cachedInstance();
+    if (Text* text = LevelNumberText.get(); text && gm) text->text = LevelText(gm->Progress.Level);
+}
+
+void GUIGameplayController::UpdateCoinsCounter() {
+    const GameManager* gm = GameManager::cachedInstance();
+    if (Text* text = CoinsText.get(); text && gm) text->text = std::to_string(gm->Progress.coins);
+}
 
 void GUIGameplayController::CreateWavesProgressBar(const std::vector<WavePathData>& allWaves) {
     const size_t n = allWaves.size();
@@ -31,13 +89,54 @@ void GUIGameplayController::CreateWavesProgressBar(const std::vector<WavePathDat
         const bool boss = allWaves[i].Wave && allWaves[i].Wave->BossWave;
         waveCells.push_back(WaveCell{boss, false});
     }
+    BuildWaveCells(allWaves);
     waveBarWidth = 60.0f * static_cast<float>(n) - 10.0f;
     waveBarHeight = 50.0f;
+    if (RectTransform* scaler = WaveIndicatorsScaler.get()) scaler->sizeDelta = {waveBarWidth, waveBarHeight};
+    UpdateCoinsCounter();
+}
+
+void GUIGameplayController::BuildWaveCells(const std::vector<WavePathData>& allWaves) {
+    allWPI.clear();
+    RectTransform* holder = waveIndicatorHolder.get();
+    if (!holder) return;
+    TransformEx::KW_DestroyAllChildren(holder->transform());
+    const std::string plain = HudTemplates::NameOr(Assets().WaveProgressIndicatorUIPrefab, HudTemplates::WAVE_CELL);
+    const std::string boss =
+        HudTemplates::NameOr(Assets().WaveProgressIndicatorBossUIPrefab, HudTemplates::WAVE_CELL_BOSS);
+    for (size_t i = 0; i < allWaves.size(); ++i) {
+        GameObject* go = Templates::Instantiate(waveCells[i].boss ? boss : plain, glm::vec3(0.0f),
+                                                glm::quat(1.0f, 0.0f, 0.0f, 0.0f), holder->transform());
+        WaveProgressIndicator* cell = go ? go->GetComponent<WaveProgressIndicator>() : nullptr;
+        if (cell && cell->Frame) cell->Frame->SetActive(false);
+        if (RectTransform* rect = go ? go->GetComponent<RectTransform>() : nullptr)
+            rect->anchoredPosition = {CellCentreX(i, allWaves.size()), 0.0f};
+        allWPI.push_back(cell);
+    }
 }
 
 void GUIGameplayController::CreateWavePointers(const std::vector<Ref<BezierPathComponent>>& allEnemyPaths) {
     allCurrentPaths = allEnemyPaths;
     waveAlerts.assign(allCurrentPaths.size(), WaveAlert{});
+    BuildWaveAlerts();
+}
+
+void GUIGameplayController::BuildWaveAlerts() {
+    for (const Ref<WorldToUIPanel>& old : allUIPanels)
+        if (old) GameObject::Destroy(old->gameObject());
+    allUIPanels.clear();
+    Transform* parent = WorldUIPanel.get();
+    if (!parent) return;
+    const std::string name = HudTemplates::NameOr(Assets().WaveAlertUIPreafab, HudTemplates::WAVE_ALERT);
+    for (const Ref<BezierPathComponent>& path : allCurrentPaths) {
+        GameObject* go = Templates::Instantiate(name, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), parent);
+        WorldToUIPanel* alert = go ? go->GetComponent<WorldToUIPanel>() : nullptr;
+        if (alert) {
+            if (path) alert->TargetPos = path->path().GetPointAtTime(0.0f);
+            alert->TurnOnOff(false);
+        }
+        allUIPanels.push_back(alert);
+    }
 }
 
 void GUIGameplayController::StartWaveAlert(const Ref<BezierPathComponent>& path, float visibleTime) {
@@ -46,22 +145,64 @@ void GUIGameplayController::StartWaveAlert(const Ref<BezierPathComponent>& path,
         if (allCurrentPaths[i] != path) continue;
         waveAlerts[i].on = true;
         waveAlerts[i].offTime = offTime;
+        if (i < allUIPanels.size() && allUIPanels[i]) allUIPanels[i]->TurnOnOffWithTime(true, visibleTime);
     }
 }
 
 bool GUIGameplayController::IsAlertVisible(int i) const {
-    const WaveAlert& alert = waveAlerts.at(static_cast<size_t>(i));
+    const size_t k = static_cast<size_t>(i);
+    if (k < allUIPanels.size() && allUIPanels[k]) return allUIPanels[k]->IsVisible();
+    const WaveAlert& alert = waveAlerts.at(k);
     return alert.on && Time::time() < alert.offTime;
 }
 
 void GUIGameplayController::StartNextWave() {
     for (size_t i = 0; i < waveCells.size(); ++i) waveCells[i].frameActive = static_cast<int>(i) == currentWave;
+    for (size_t i = 0; i < allWPI.size(); ++i)
+        if (WaveProgressIndicator* cell = allWPI[i].get(); cell && cell->Frame)
+            cell->Frame->SetActive(static_cast<int>(i) == currentWave);
     currentWave += 1;
 }
 
+Camera* GUIGameplayController::MainCamera() {
+    if (!camera) camera = Camera::main();
+    return camera.get();
+}
+
 void GUIGameplayController::AddCoinOnPosition(glm::vec3 pos) {
-    (void)pos;  // the world point the coin starts from; it does not change the value
+    RectTransform* holder = CoinsHolderPanel.get();
+    const std::string name = HudTemplates::NameOr(Assets().UICoinPrefab, HudTemplates::COIN);
+    GameObject* coin = holder && Templates::Exists(name)
+                           ? Templates::Instantiate(name, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                                    holder->transform())
+                           : nullptr;
+    RectTransform* rect = coin ? coin->GetComponent<RectTransform>() : nullptr;
+    if (!rect) {  // nowhere to fly: the coins count at once
+        CoinLanded();
+        return;
+    }
+    const Camera* cam = MainCamera();
+    const glm::vec3 screen = cam ? cam->WorldToScreenPoint(pos)
+                                 : glm::vec3(Screen::width * 0.5f, Screen::height * 0.5f, 0.0f);
+    rect->anchoredPosition = {screen.x - static_cast<float>(Screen::width) * 0.5f,
+                              screen.y - static_cast<float>(Screen::height) * 0.5f};
+    const glm::vec2 hop = rect->anchoredPosition + glm::vec2(0.0f, kCoinHopHeight);
+    const Ref<RectTransform> coinRef(rect);
+    const Ref<GUIGameplayController> self(this);
+    Tweens::AnchoredPosition(rect, &rect->anchoredPosition, hop, kCoinHopTime).OnComplete([coinRef, self] {
+        RectTransform* r = coinRef.get();
+        if (!r || !self) return;
+        Tweens::AnchoredPosition(r, &r->anchoredPosition, self->CoinEndPos, GUIConfiguration::instance()->CoinAnimTime)
+            .SetEase(Ease::InQuart)
+            .OnComplete([self] {
+                if (self) self->CoinLanded();
+            });
+    });
+}
+
+void GUIGameplayController::CoinLanded() {
     GameManager::instance()->Progress.AddCoins(kCoinValue);
+    UpdateCoinsCounter();
 }
 
 void GUIGameplayController::AddCoinOnPositionWithDelay(glm::vec3 pos, float delay) {

@@ -1,19 +1,30 @@
 #pragma once
-// GUIGameplayController: the gameplay display's operations that the game rules call. It keeps
-// one cell per wave of the level and one alert per enemy path, marks the wave in progress and
-// times the alerts, for the display to draw. A coin adds its 10 coins to the progress as soon as
-// it is asked for (a delayed coin, right after its delay), whether or not play has ended.
+// GUIGameplayController: the gameplay display. It shows the level's name and the coin counter,
+// keeps one wave bar cell per wave of the level (marking the wave in progress) and one alert per
+// enemy path (shown at least 2 seconds at each wave start), and flies coins from a world point to
+// the counter, adding their coins only when they land.
+//
+// The cell and alert records below are kept even when no display objects are wired, so the
+// game rules behave the same in a scene without a canvas; there, a coin has nowhere to fly and
+// adds its coins at once.
 #include <limits>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "core/game_state.h"
 #include "platform/engine/singleton.h"
 #include "units/enemy_spawner.h"
 
 namespace tt {
 
 class BezierPathComponent;
+class Camera;
+class RectTransform;
+class Text;
+class WaveProgressIndicator;
+class WorldToUIPanel;
 
 class GUIGameplayController : public SingletonBehaviour<GUIGameplayController> {
 public:
@@ -21,6 +32,25 @@ public:
     static constexpr int kCoinValue = 10;
     // Shortest time a wave alert stays visible, in seconds.
     static constexpr float kMinAlertTime = 2.0f;
+    // How far a new coin hops up before it flies, in pixels, and how long the hop takes.
+    static constexpr float kCoinHopHeight = 50.0f;
+    static constexpr float kCoinHopTime = 0.3f;
+    // Distance of CoinEndPos from the top right corner, in pixels.
+    static constexpr float kCoinEndInset = 150.0f;
+
+    Ref<Text> LevelNumberText;                // the level's name
+    Ref<RectTransform> WaveIndicatorsScaler;  // the wave bar's frame: 60 per cell less 10 wide, 50 high
+    Ref<RectTransform> waveIndicatorHolder;   // parent of the wave cells
+    Ref<Transform> WorldUIPanel;              // parent of the wave alerts
+    Ref<Text> CoinsText;                      // the coin counter: PlayerProgress.coins in decimal
+    Ref<RectTransform> CoinsHolderPanel;      // parent of the flying coins, centred, one unit per pixel
+    // Where coins fly to, in pixels from the screen centre; set at creation to 150 pixels in from
+    // the top right corner, whatever it held before.
+    glm::vec2 CoinEndPos{0.0f};
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     // One cell per wave of the level, in wave order (a new level replaces them).
     void CreateWavesProgressBar(const std::vector<WavePathData>& allWaves);
@@ -32,10 +62,19 @@ public:
     // Marks the next cell as the wave in progress and clears every other; past the last cell
     // every cell is clear.
     void StartNextWave();
-    // A coin worth 10 coins from world point `pos`.
+    // A coin worth 10 coins flying from world point `pos` to the counter.
     void AddCoinOnPosition(glm::vec3 pos);
     // The same after `delay` seconds of real (unscaled) time, with `pos` taken now.
     void AddCoinOnPositionWithDelay(glm::vec3 pos, float delay);
+
+    // "Training" below level 0, otherwise "Level " and the level shown to the player.
+    void UpdateLevelText();
+    void UpdateCoinsCounter();
+    // On entering Gameplay: level text and coin counter; other states change nothing.
+    void OnGameStateChanged(GameState newState, GameState oldState);
+
+    // The level text for progress level `level`.
+    static std::string LevelText(int level);
 
     // What the display draws.
     int WaveCellCount() const { return static_cast<int>(waveCells.size()); }
@@ -49,6 +88,8 @@ public:
     float WaveBarWidth() const { return waveBarWidth; }
     float WaveBarHeight() const { return waveBarHeight; }
     const std::vector<Ref<BezierPathComponent>>& AllCurrentPaths() const { return allCurrentPaths; }
+    const std::vector<Ref<WaveProgressIndicator>>& AllWPI() const { return allWPI; }
+    const std::vector<Ref<WorldToUIPanel>>& AllUIPanels() const { return allUIPanels; }
     // Whether the alert of path entry i is showing at the current game time.
     bool IsAlertVisible(int i) const;
 
@@ -62,17 +103,29 @@ private:
         float offTime = std::numeric_limits<float>::max();  // game time at which it turns off
     };
 
+    void BuildWaveCells(const std::vector<WavePathData>& allWaves);
+    void BuildWaveAlerts();
+    void CoinLanded();
+    Camera* MainCamera();
+
     // The wave bar's cells, in wave order.
     std::vector<WaveCell> waveCells;
+    // The cells' display objects, in wave order (empty when no holder is wired).
+    std::vector<Ref<WaveProgressIndicator>> allWPI;
     // The index of the cell that the next wave start marks.
     int currentWave = 0;
     // Size of the wave bar's frame.
     float waveBarWidth = 0.0f;
     float waveBarHeight = 0.0f;
-    // The level's enemy paths, in the level's order (the level never reorders them afterwards).
+    // The level's enemy paths, in the level's order (the level never reorders them afterwards,
+    // so alert i stays the alert of path i).
     std::vector<Ref<BezierPathComponent>> allCurrentPaths;
     // One alert per entry of allCurrentPaths, same order.
     std::vector<WaveAlert> waveAlerts;
+    // The alerts' display objects, same order (empty when no alert parent is wired).
+    std::vector<Ref<WorldToUIPanel>> allUIPanels;
+    // The main camera, taken at creation (or at first use when there was none then).
+    Ref<Camera> camera;
 };
 
 }  // namespace tt

@@ -5,6 +5,9 @@
 #include "core/messenger.h"
 #include "platform/engine/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphics.h"
+
+#include <string>
 
 namespace tt {
 
@@ -39,5 +42,10 @@ void GUILoseController::Show(GameState state) {
 }
 
 void GUILoseController::UI_OnRestartClick() { GameManager::instance()->GoToMenu(); }
+
+void GUILoseController::UI_OnPreShowEvent() {
+    // A loss does not advance Level, so the lost level is Level + 1 counted from 1.
+    if (Text* t = LevelText.get()) t->text = "Level " + std::to_string(GameManager::instance()->Progress.Level + 1);
+}
 
 }  // namespace tt

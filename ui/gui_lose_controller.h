@@ -7,6 +7,7 @@
 namespace tt {
 
 class Button;
+class Text;
 
 class GUILoseController : public Component {
 public:
@@ -16,6 +17,11 @@ public:
     Ref<GameObject> PanelViewGO;
     // The screen's button; unset, the first Button below this object (inactive ones too).
     Ref<Button> RestartButton;
+    // "Level n", the 1-based number of the level lost.
+    Ref<Text> LevelText;
+
+    // Fills LevelText from PlayerProgress.Level.
+    void UI_OnPreShowEvent();
 
     // Back to the menu (GameManager.GoToMenu); the level was not advanced, so it comes again.
     void UI_OnRestartClick();

@@ -5,6 +5,10 @@
 #include "core/messenger.h"
 #include "platform/engine/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphics.h"
+#include "ui/gui_upgrade_button.h"
+
+#include <string>
 
 namespace tt {
 
@@ -36,6 +40,30 @@ void GUIMenuController::OnGameStatePostChange(GameState newState, GameState) { S
 
 void GUIMenuController::Show(GameState state) {
     if (GameObject* view = PanelViewGO.get()) view->SetActive(state == GameState::Menu);
+}
+
+void GUIMenuController::Start() { UI_OnPreShowEvent(); }
+
+void GUIMenuController::UI_OnPreShowEvent() {
+    // The upgrades stay hidden while the tutorial level is still ahead.
+    if (GameObject* holder = UpgradesButtonHolderGO.get())
+        holder->SetActive(GameManager::instance()->Progress.Level >= 0);
+    UpdateUpgradeGUI();
+}
+
+void GUIMenuController::UpdateUpgradeGUI() {
+    UpdateCoinsCounter();
+    RefreshUpgradeButtons();
+}
+
+void GUIMenuController::UpdateCoinsCounter() {
+    if (Text* t = CoinsText.get()) t->text = std::to_string(GameManager::instance()->Progress.coins);
+}
+
+void GUIMenuController::RefreshUpgradeButtons() {
+    const std::vector<Ref<GUIUpgradeButton>> buttons = UpgradeButtons;
+    for (const Ref<GUIUpgradeButton>& b : buttons)
+        if (b) b->UpdateButton();
 }
 
 void GUIMenuController::UI_OnTapToStart() { GameManager::instance()->StartLevel(); }

@@ -5,6 +5,9 @@
 #include "core/messenger.h"
 #include "platform/engine/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphics.h"
+
+#include <string>
 
 namespace tt {
 
@@ -39,5 +42,12 @@ void GUIWinController::Show(GameState state) {
 }
 
 void GUIWinController::UI_OnGreatClick() { GameManager::instance()->GoToMenu(); }
+
+void GUIWinController::UI_OnPreShowEvent() {
+    const int level = GameManager::instance()->Progress.Level;
+    // The level was advanced before the win: Level now names the won level 1-based, and a
+    // won tutorial (-1 before) reads 0.
+    if (Text* t = LevelText.get()) t->text = level != 0 ? "Level " + std::to_string(level) : "Training";
+}
 
 }  // namespace tt

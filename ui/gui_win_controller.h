@@ -7,6 +7,7 @@
 namespace tt {
 
 class Button;
+class Text;
 
 class GUIWinController : public Component {
 public:
@@ -16,6 +17,11 @@ public:
     Ref<GameObject> PanelViewGO;
     // The screen's button; unset, the first Button below this object (inactive ones too).
     Ref<Button> GreatButton;
+    // "Level n" for the level just won, "Training" for the tutorial.
+    Ref<Text> LevelText;
+
+    // Fills LevelText from PlayerProgress.Level.
+    void UI_OnPreShowEvent();
 
     // Back to the menu (GameManager.GoToMenu).
     void UI_OnGreatClick();

@@ -2,6 +2,7 @@
 #include "core/scene_constants.h"
 #include "core/templates/game_materials.h"
 #include "core/templates/template_names.h"
+#include "economy/perfect.h"
 #include "core/templates/template_parts.h"
 #include "platform/anim/particles.h"
 #include "platform/anim/renderers.h"
@@ -89,6 +90,7 @@ GameObject* BuildPerfect() {
     ring->fillMethod = FillMethod::Radial360;
     ring->color = ColorOf(GameMaterials::COIN);
     ring->raycastTarget = false;
+    AddPerfectPickup(root, ring);
     Particles(Child(root, "Glow", {0.0f, 0.3f, 0.0f}), ColorOf(GameMaterials::COIN), 0.1f, 0.6f)->emissionRate = 8.0f;
     return root;
 }

@@ -12,6 +12,7 @@
 #include "core/scene_constants.h"
 #include "core/templates/game_templates.h"
 #include "core/templates/template_names.h"
+#include "economy/perfect_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/templates.h"
 #include "platform/path/path_component.h"
@@ -157,6 +158,7 @@ GameObject* LevelBuilder::Build(const LevelData& level, bool tutorial) {
     if (tutorial && towerManager->AllTowers.size() > 1)
         BuildTutorialOverlay(root->transform(), towerManager->AllTowers[0].get(), towerManager->AllTowers[1].get(),
                              levelManager->EnemySpawner.get());
+    root->AddComponent<PerfectController>();
     levelManager->TowerMaterial = level.towerMaterial;
     levelManager->GroundMaterial = level.groundMaterial;
     return root;

@@ -1,6 +1,6 @@
 // The bot player: it starts levels through the menu's control, drags soldiers through the real
-// drag-and-release gesture, buys upgrades between levels, reports every ended level, and a run
-// it played replays to the same state.
+// drag-and-release gesture, buys upgrades between levels, reports every ended level, a run it
+// played replays to the same state, and it ends the first level in every gesture scheme.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,11 +14,15 @@
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
+#include "core/game_setup.h"
 #include "core/level_manager.h"
 #include "core/pool_manager.h"
 #include "core/scene_constants.h"
 #include "economy/upgrade_manager.h"
 #include "input/bot_player.h"
+#include "input/tower_input_drag_and_hold.h"
+#include "input/tower_input_get_from_all.h"
+#include "input/tower_input_with_animated_range.h"
 #include "input/tower_input_drag_and_release.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
@@ -26,6 +30,7 @@
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
+#include "core/player_progress.h"
 #include "platform/engine/random.h"
 #include "platform/engine/templates.h"
 #include "platform/engine/time.h"
@@ -530,6 +535,128 @@ TEST_F(BotReplayTest, ReplayMissingOneDragEndsElsewhere) {
     rec.events.resize(lastDown);
     EXPECT_NE(ReplayRun(rec), recorded);
 }
+
+
+TEST(BotSchemeOptions, CommandLineNamesPickTheSchemeAndTheGameType) {
+    const struct {
+        const char* text;
+        std::optional<InputType> input;
+        std::optional<GameType> game;
+    } cases[] = {
+        {"circle", InputType::TapAndHold_CircleRange, std::nullopt},
+        {"all", InputType::TapAndHold_GetFromAllTowers, std::nullopt},
+        {"hold", InputType::DragAndHold_State, std::nullopt},
+        {"release", InputType::DragAndRelease, std::nullopt},
+        {"classic", std::nullopt, GameType::Classic},
+        {"crossing", std::nullopt, GameType::WithUnitCrossing},
+        {"Release", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseInputTypeOption(c.text), c.input) << c.text;
+        EXPECT_EQ(ParseGameTypeOption(c.text), c.game) << c.text;
+    }
+}
+
+// ---- every gesture scheme on the game's first level ----------------------------------------------
+
+struct SchemeCase {
+    const char* name;
+    InputType input;
+    GameType game;
+    bool sends;  // soldiers leave a tower at some point of the level
+};
+
+class BotSchemeTest : public ::testing::TestWithParam<SchemeCase> {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tt-bot-scheme-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        Paths::SetPersistentDataPath(dir_);
+        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
+        Reset();
+        Random::InitState(kSeed);
+    }
+    void TearDown() override {
+        Reset();
+        BotPlayer::SetReportSink(nullptr);
+        std::filesystem::remove_all(dir_);
+    }
+    static void Reset() {
+        Engine::ResetForTesting();
+        Input::ResetForTesting();
+        InputRecorder::ResetForTesting();
+        Screen::ResetForTesting();
+        GameplayConfiguration::ResetForTesting();
+        LevelsConfiguration::ResetForTesting();
+    }
+    // The level's towers get their tap inputs where their templates have none, and presses go
+    // to the touch boxes only (the attack ranges would take them otherwise).
+    static void PrepareTapInputs(TowerManager* manager) {
+        for (const Ref<Tower>& t : manager->AllTowers) {
+            TowerInputColliderSize* touch = t ? t->towerInputColliderSize.get() : nullptr;
+            if (!touch) continue;
+            GameObject* go = touch->gameObject();
+            if (go->GetComponent<TowerInputGetFromAll>() || go->GetComponent<TowerInputWithAnimatedRange>()) continue;
+            AddTowerTapInputs(go);
+            t->SetupTowerInput();
+        }
+        Camera::main()->eventMask = 1u << Layers::TOWER_INPUT_INT;
+    }
+    std::string dir_;
+};
+
+TEST_P(BotSchemeTest, GreedyBotEndsTheLevel) {
+    const SchemeCase& c = GetParam();
+    GameplayConfiguration::instance()->InputType = c.input;
+    GameplayConfiguration::instance()->GameType = c.game;
+    RegisterGame();
+    PlayerProgress p;
+    p.Level = 0;
+    PlayerProgressHelper::SavePlayerProgress(&p);
+    Engine::LoadSceneNow(Scenes::MAIN);
+    if (c.input == InputType::DragAndHold_State && !Engine::FindObjectOfType<TowerInputDragAndHold>())
+        BuildDragAndHoldInput();
+    std::vector<std::string> reports;
+    BotPlayer::SetReportSink([&reports](const std::string& line) { reports.push_back(line); });
+    BotPlayer* bot = BotPlayer::Install(BotStrategy::Greedy, 1);
+
+    Ref<TowerManager> prepared;  // the level whose towers have their tap inputs
+    bool sent = false;
+    constexpr int kLimit = 60 * 60 * 15;
+    for (int i = 0; i < kLimit && !Application::quitRequested(); ++i) {
+        Engine::Frame(kFrame);
+        TowerManager* manager = Engine::FindObjectOfType<TowerManager>();
+        if (manager && !prepared && !manager->AllTowers.empty()) {
+            PrepareTapInputs(manager);
+            prepared = manager;
+        }
+        if (!sent)
+            for (PlayerUnit* u : Engine::FindObjectsOfType<PlayerUnit>())
+                if (u->DestinationTower()) sent = true;
+    }
+    ASSERT_TRUE(Application::quitRequested()) << "the level did not end";
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("\"level\":0"), std::string::npos) << reports[0];
+    EXPECT_GT(bot->DragsStarted(), 0) << "the bot made its gestures";
+    EXPECT_EQ(sent, c.sends);
+    Engine::Frame(kFrame);  // the lift the bot injected at the end is applied
+    EXPECT_FALSE(Input::GetMouseButton(0)) << "the finger is lifted at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, BotSchemeTest,
+    ::testing::Values(
+        SchemeCase{"release_classic", InputType::DragAndRelease, GameType::Classic, true},
+        SchemeCase{"release_crossing", InputType::DragAndRelease, GameType::WithUnitCrossing, true},
+        SchemeCase{"hold_classic", InputType::DragAndHold_State, GameType::Classic, true},
+        SchemeCase{"hold_crossing", InputType::DragAndHold_State, GameType::WithUnitCrossing, true},
+        SchemeCase{"all_classic", InputType::TapAndHold_GetFromAllTowers, GameType::Classic, true},
+        SchemeCase{"all_crossing", InputType::TapAndHold_GetFromAllTowers, GameType::WithUnitCrossing, true},
+        SchemeCase{"circle_classic", InputType::TapAndHold_CircleRange, GameType::Classic, true},
+        // The towers answer the growing range only in the classic game.
+        SchemeCase{"circle_crossing", InputType::TapAndHold_CircleRange, GameType::WithUnitCrossing, false}),
+    [](const ::testing::TestParamInfo<SchemeCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace tt

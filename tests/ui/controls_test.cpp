@@ -24,6 +24,10 @@
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
 #include "ui/gui_win_controller.h"
+#include "ui/gui_system.h"
+#include "ui/gui_upgrade_button.h"
+#include "ui/panels/panel_scene.h"
+#include "platform/tween/tweens.h"
 
 namespace tt {
 namespace {
@@ -63,11 +67,13 @@ protected:
         Engine::ResetForTesting();
         Input::ResetForTesting();
         Screen::ResetForTesting();
+        Tweens::ResetForTesting();
     }
 
     // The game manager with an empty level, and the three panels, each wired its own way: the
     // menu's button found below the controller, the others named on the controller.
-    void BuildScene() {
+    // With `panels` the panel system is built over the three controls as the Main scene does.
+    void BuildScene(bool panels = false) {
         auto levels = std::make_unique<LevelsConfiguration>();
         levels->TutorialLevel = kLevel;
         levels->AllLevels = {kLevel};
@@ -77,7 +83,8 @@ protected:
         gm->AddComponent<GameManager>();
         Engine::MakeLive(gm);
 
-        GameObject::CreateLive("EventSystem")->AddComponent<EventSystem>();
+        GameObject* es = GameObject::Create("EventSystem");
+        es->AddComponent<EventSystem>();
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->AddComponent<Canvas>();
         menu = Panel<GUIMenuController>(canvas, "Menu", false);
@@ -85,6 +92,8 @@ protected:
         lose = Panel<GUILoseController>(canvas, "Lose", true);
         win->GreatButton = winButton;
         lose->RestartButton = loseButton;
+        if (panels) BuildMenuPanels(canvas, es);
+        Engine::MakeLive(es);
         Engine::MakeLive(canvas);
     }
     template <class C>
@@ -128,11 +137,13 @@ struct StateCase {
     int levelStartsAfterTap;
 };
 
-class ControlsStateTest : public ControlsTest, public ::testing::WithParamInterface<StateCase> {};
+class ControlsStateTest : public ControlsTest, public ::testing::WithParamInterface<StateCase> {
+protected:
+    void Run(const StateCase& c, bool panels);
+};
 
-TEST_P(ControlsStateTest, OnlyTheControlOfTheStateIsShownAndTapped) {
-    const StateCase& c = GetParam();
-    BuildScene();
+void ControlsStateTest::Run(const StateCase& c, bool panels) {
+    BuildScene(panels);
     Enter(c.state);
     ASSERT_EQ(State(), c.state);
     EXPECT_EQ(menu->PanelViewGO->activeSelf(), c.menuShown);
@@ -145,6 +156,11 @@ TEST_P(ControlsStateTest, OnlyTheControlOfTheStateIsShownAndTapped) {
     EXPECT_EQ(GameManager::instance()->Progress.Level, c.levelAfterTap);
     EXPECT_EQ(GameManager::instance()->Progress.globalLevelDoneCount, c.levelStartsAfterTap);
 }
+
+TEST_P(ControlsStateTest, OnlyTheControlOfTheStateIsShownAndTapped) { Run(GetParam(), false); }
+
+// The panel system on top changes nothing for the player: each control still takes the tap.
+TEST_P(ControlsStateTest, SameWithThePanelSystem) { Run(GetParam(), true); }
 
 INSTANTIATE_TEST_SUITE_P(
     States, ControlsStateTest,
@@ -169,6 +185,31 @@ TEST_F(ControlsTest, AfterGoingBackTheMenuTapStartsAgain) {
     Tap(kCentre);
     EXPECT_EQ(State(), GameState::Gameplay);
     EXPECT_EQ(GameManager::instance()->Progress.globalLevelDoneCount, 2);
+}
+
+// Over one level the history goes [Menu], then the result screen on top, then [Menu] again.
+TEST_F(ControlsTest, PanelHistoryOverOneLevel) {
+    BuildScene(true);
+    Frames(1);
+    GUISystem* system = GUISystem::instance.get();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->panelHistory, std::vector<PanelNameID>{PanelNameID::Menu});
+    Frames(60);
+    EXPECT_EQ(menu->PanelViewGO->GetComponent<CanvasGroup>()->alpha, 1.0f);
+    ASSERT_EQ(menu->UpgradeButtons.size(), 4u);
+    EXPECT_FALSE(menu->UpgradesButtonHolderGO->activeSelf()) << "hidden before the tutorial is done";
+    EXPECT_EQ(menu->UpgradeButtons[0]->PriceText->text.find(" <sprite=0>") != std::string::npos, true);
+    Tap(kCentre);
+    Frames(1);
+    GameManager::instance()->OnLevelWin();
+    EXPECT_EQ(system->panelHistory, (std::vector<PanelNameID>{PanelNameID::Menu, PanelNameID::GameoverWin}));
+    EXPECT_EQ(system->currentPanel, PanelNameID::GameoverWin);
+    Frames(60);
+    Tap(kCentre);
+    Frames(2);
+    EXPECT_EQ(system->panelHistory, std::vector<PanelNameID>{PanelNameID::Menu});
+    EXPECT_TRUE(menu->PanelViewGO->activeSelf());
+    EXPECT_FALSE(win->PanelViewGO->activeSelf());
 }
 
 TEST_F(ControlsTest, ControlCreatedInItsStateIsShownAtOnce) {

@@ -1,0 +1,101 @@
+#include "core/test_menu.h"
+
+#include <string>
+
+#include "core/configuration.h"
+#include "core/scene_constants.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+
+namespace tt {
+namespace {
+
+void Choose(GameType gameType, InputType inputType) {
+    GameplayConfiguration* config = GameplayConfiguration::instance();
+    config->GameType = gameType;
+    config->InputType = inputType;
+}
+
+// Layout of the panel on the 1080x1920 canvas: four wide buttons stacked in the middle.
+constexpr float kButtonWidth = 760.0f;
+constexpr float kButtonHeight = 160.0f;
+constexpr float kButtonGap = 40.0f;
+constexpr float kLabelSize = 56.0f;
+
+GameObject* UiChild(GameObject* parent, std::string name) {
+    GameObject* go = GameObject::Create(std::move(name));
+    go->layer = Layers::UI_INT;
+    go->transform()->SetParent(parent->transform(), false);
+    return go;
+}
+
+void MenuButton(GameObject* panel, int row, const char* label, TestMenu* menu, void (TestMenu::*choice)()) {
+    GameObject* go = UiChild(panel, label);
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->sizeDelta = {kButtonWidth, kButtonHeight};
+    rect->anchoredPosition = {0.0f, (1.5f - static_cast<float>(row)) * (kButtonHeight + kButtonGap)};
+    go->AddComponent<Image>()->color = Color{1.0f, 1.0f, 1.0f, 0.95f};
+    Ref<TestMenu> target = menu;
+    go->AddComponent<Button>()->AddListener([target, choice] {
+        if (TestMenu* m = target.get()) (m->*choice)();
+    });
+    GameObject* text = UiChild(go, "Label");
+    text->AddComponent<RectTransform>()->sizeDelta = {kButtonWidth, kButtonHeight};
+    auto* t = text->AddComponent<Text>();
+    t->text = label;
+    t->fontSize = kLabelSize;
+}
+
+}  // namespace
+
+void TestMenu::UI_Classic() {
+    Choose(GameType::Classic, InputType::TapAndHold_CircleRange);
+    LoadMainScene();
+}
+
+void TestMenu::UI_UnitCrossing() {
+    Choose(GameType::WithUnitCrossing, InputType::TapAndHold_GetFromAllTowers);
+    LoadMainScene();
+}
+
+void TestMenu::UI_DragAndDrop() {
+    Choose(GameType::Classic, InputType::DragAndHold_State);
+    LoadMainScene();
+}
+
+void TestMenu::UI_UnitCrossingDragAndDrop() {
+    Choose(GameType::WithUnitCrossing, InputType::DragAndHold_State);
+    LoadMainScene();
+}
+
+void TestMenu::LoadMainScene() {
+    Engine::LoadScene(Scenes::MAIN);
+    if (GameObject* panel = canvasPanel.get()) panel->SetActive(false);
+}
+
+void TestMenu::Update() {
+    if (!Input::GetKeyDown(KeyCode::F1)) return;
+    if (GameObject* panel = canvasPanel.get()) panel->SetActive(true);
+}
+
+TestMenu* BuildTestMenu(GameObject* canvasRoot) {
+    GameObject* root = UiChild(canvasRoot, "TestMenu");
+    root->AddComponent<RectTransform>()->sizeDelta = {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+    auto* menu = root->AddComponent<TestMenu>();
+    GameObject* panel = UiChild(root, "TestMenuPanel");
+    panel->AddComponent<RectTransform>()->sizeDelta = {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+    panel->AddComponent<Image>()->color = Color{0.17f, 0.17f, 0.17f, 0.85f};
+    MenuButton(panel, 0, "CLASSIC", menu, &TestMenu::UI_Classic);
+    MenuButton(panel, 1, "UNIT CROSSING", menu, &TestMenu::UI_UnitCrossing);
+    MenuButton(panel, 2, "DRAG AND DROP", menu, &TestMenu::UI_DragAndDrop);
+    MenuButton(panel, 3, "CROSSING DRAG AND DROP", menu, &TestMenu::UI_UnitCrossingDragAndDrop);
+    panel->SetActive(false);
+    menu->canvasPanel = panel;
+    if (canvasRoot->isLive()) Engine::MakeLive(root, canvasRoot->transform());
+    return menu;
+}
+
+}  // namespace tt

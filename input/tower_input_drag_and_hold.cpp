@@ -1,0 +1,146 @@
+#include "input/tower_input_drag_and_hold.h"
+
+#include "core/configuration.h"
+#include "core/game_manager.h"
+#include "core/message.h"
+#include "core/messenger.h"
+#include "core/scene_constants.h"
+#include "core/templates/game_materials.h"
+#include "platform/anim/animator.h"
+#include "platform/engine/engine.h"
+#include "platform/anim/renderers.h"
+#include "platform/camera/camera.h"
+#include "platform/input/input.h"
+#include "services/haptics_manager.h"
+#include "towers/tower.h"
+#include "towers/tower_input_collider_size.h"
+
+namespace tt {
+namespace {
+
+constexpr float kRayLength = 200.0f;
+
+constexpr float kLineWidth = 0.25f;
+
+void ShowLine(LineRenderer* line, bool shown) {
+    if (line) line->set_enabled(shown);
+}
+
+void SetIdle(Animator* animator, bool idle) {
+    if (animator) animator->SetBool("Idle", idle);
+}
+
+}  // namespace
+
+void TowerInputDragAndHold::Awake() {
+    if (GameplayConfiguration::instance()->InputType != InputType::DragAndHold_State) GameObject::Destroy(gameObject());
+    camera = Camera::main();
+    if (LineRenderer* l = lineRenderer.get()) {
+        ShowLine(l, false);
+        l->set_positionCount(2);
+    }
+}
+
+RaycastHit TowerInputDragAndHold::PerformRaycast(glm::vec2 mousePos, uint32_t layerMask) const {
+    RaycastHit hit;
+    const Camera* cam = camera ? camera.get() : Camera::main();
+    if (!cam) return hit;
+    const Ray ray = cam->ScreenPointToRay(mousePos);
+    if (!Physics::Raycast(ray.origin, ray.direction, hit, kRayLength, layerMask)) hit = RaycastHit{};
+    return hit;
+}
+
+void TowerInputDragAndHold::Update() {
+    if (GameManager::instance()->gameState() != GameState::Gameplay) return;
+    if (Input::PressTakenByUI() && !firstSelectedTower && !Input::GetMouseButtonUp(0)) return;
+    if (Input::GetMouseButtonUp(0)) {
+        StopSendingUnitsAndResetSelection();
+        SetIdle(generalAnimator.get(), true);
+    }
+
+    const glm::vec2 pointer(Input::mousePosition());
+    Tower* hitTower = nullptr;
+    const RaycastHit hit = PerformRaycast(pointer, towerInputLayerMask);
+    if (hit.collider)
+        if (auto* size = hit.collider->GetComponent<TowerInputColliderSize>()) hitTower = size->tower.get();
+    if (!hitTower && !firstSelectedTower) return;
+
+    if (Input::GetMouseButtonDown(0)) {
+        Press(hitTower);
+        return;
+    }
+    if (Input::GetMouseButton(0)) Hold(hitTower, pointer);
+}
+
+void TowerInputDragAndHold::Press(Tower* hitTower) {
+    if (!firstSelectedTower && hitTower) {
+        firstSelectedTower = hitTower;
+        ShowSelected(hitTower, true);
+    }
+    Tower* first = firstSelectedTower.get();
+    if (!first) return;
+    linePoints[0] = first->transform()->position() + glm::vec3(0.0f, lineRendererHeight, 0.0f);
+    linePoints[1] = linePoints[0];
+    if (LineRenderer* l = lineRenderer.get()) {
+        l->SetPositions(linePoints);
+        ShowLine(l, true);
+    }
+    SetIdle(generalAnimator.get(), false);
+}
+
+void TowerInputDragAndHold::Hold(Tower* hitTower, glm::vec2 pointer) {
+    if (hitTower && firstSelectedTower && !secoundSelectedTower) EnterTower(hitTower);
+    // Leaving the target ends the whole gesture; a new press is needed to send again.
+    if (!hitTower && firstSelectedTower && secoundSelectedTower) StopSendingUnitsAndResetSelection();
+    if (firstSelectedTower) Draw(pointer);
+}
+
+void TowerInputDragAndHold::EnterTower(Tower* hitTower) {
+    secoundSelectedTower = hitTower;
+    ShowSelected(hitTower, true);
+    if (hitTower == firstSelectedTower.get()) {
+        secoundSelectedTower.reset();  // still on the start tower, which stays highlighted
+        return;
+    }
+    if (HapticsManager::instance) HapticsManager::instance->TriggerMediumImpact();
+    firstSelectedTower->StartSendingUnitsDragAndDrop(hitTower);
+}
+
+void TowerInputDragAndHold::Draw(glm::vec2 pointer) {
+    const RaycastHit ground = PerformRaycast(pointer, groundLayerMask);
+    if (!ground.collider) return;  // the line keeps its last shape
+    linePoints[1] = glm::vec3(ground.point.x, lineRendererHeight, ground.point.z);
+    if (LineRenderer* l = lineRenderer.get()) l->SetPositions(linePoints);
+}
+
+void TowerInputDragAndHold::StopSendingUnitsAndResetSelection() {
+    ShowSelected(firstSelectedTower.get(), false);
+    ShowSelected(secoundSelectedTower.get(), false);
+    firstSelectedTower.reset();
+    secoundSelectedTower.reset();
+    ShowLine(lineRenderer.get(), false);
+    Messenger<>::Broadcast(Message::OnStopSendingUnitsDragAndDrop);
+}
+
+void TowerInputDragAndHold::ShowSelected(Tower* tower, bool shown) {
+    if (!tower) return;
+    if (GameObject* highlight = tower->TowerSelectedGO.get()) highlight->SetActive(shown);
+}
+
+TowerInputDragAndHold* BuildDragAndHoldInput() {
+    GameObject* root = GameObject::Create("TowerInputDragAndHold");
+    auto* input = root->AddComponent<TowerInputDragAndHold>();
+    input->groundLayerMask = 1u << Layers::GROUND_INT;
+    input->towerInputLayerMask = 1u << Layers::TOWER_INPUT_INT;
+    GameObject* lineGo = GameObject::Create("DragLine");
+    lineGo->transform()->SetParent(root->transform(), false);
+    auto* line = lineGo->AddComponent<LineRenderer>();
+    line->width = kLineWidth;
+    line->set_sharedMaterial(Materials::Get(GameMaterials::HIGHLIGHT));
+    input->lineRenderer = line;
+    input->generalAnimator = root->AddComponent<Animator>();
+    Engine::MakeLive(root);
+    return input;
+}
+
+}  // namespace tt

@@ -1,0 +1,101 @@
+#include "ui/gui_manager.h"
+
+#include "core/config_gui.h"
+#include "core/message.h"
+#include "core/messenger.h"
+#include "platform/ui/canvas.h"
+#include "ui/gui_event_system_lock.h"
+#include "ui/gui_system.h"
+
+namespace tt {
+namespace {
+
+GUISystem* System() { return GUISystem::instance.get(); }
+
+void Open(PanelNameID id, bool addToHistory, bool closeOthers) {
+    if (GUISystem* s = System()) s->OpenPanel(id, addToHistory, closeOthers);
+}
+
+}  // namespace
+
+void GUIManager::Awake() {
+    if (instance && instance.get() != this) {
+        duplicate_ = true;
+        GameObject::Destroy(gameObject());
+        return;
+    }
+    instance = this;
+}
+
+void GUIManager::OnEnable() {
+    if (duplicate_) return;
+    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this,
+                                                 &GUIManager::OnGameStatePreChange);
+}
+
+void GUIManager::OnDisable() {
+    if (duplicate_) return;
+    Messenger<GameState, GameState>::RemoveListener(Message::PreGameStateChange, this,
+                                                    &GUIManager::OnGameStatePreChange);
+}
+
+void GUIManager::Start() {
+    if (duplicate_) return;
+    GUIConfiguration::onGuiVisibilityChanged = [self = Ref<GUIManager>(this)] {
+        if (self) self->OnGUIChangeVisibility();
+    };
+    OnGUIChangeVisibility();
+}
+
+void GUIManager::OnDestroy() {
+    if (instance.get() != this) return;
+    instance = Ref<GUIManager>();
+    GUIConfiguration::onGuiVisibilityChanged = nullptr;
+}
+
+void GUIManager::OpenMenuPanel() { Open(PanelNameID::Menu, true, true); }
+void GUIManager::OpenGameplayPanel() { Open(PanelNameID::Gameplay, true, true); }
+void GUIManager::OpenPausePanel() { Open(PanelNameID::Pause, false, true); }
+void GUIManager::OpenSettingsPanel() { Open(PanelNameID::Settings, false, true); }
+void GUIManager::OpenGameOverWinPanel() { Open(PanelNameID::GameoverWin, true, true); }
+void GUIManager::OpenGameOverLoosePanel() { Open(PanelNameID::GameoverLose, true, true); }
+
+void GUIManager::CloseSettingsPanel() {
+    if (GUISystem* s = System()) s->ClosePanelSafe(PanelNameID::Settings, false);
+    OpenMenuPanel();
+}
+
+void GUIManager::ClosePausePanel() {
+    if (GUISystem* s = System()) s->ClosePanelSafe(PanelNameID::Pause, false);
+    OpenGameplayPanel();
+}
+
+void GUIManager::CloseGameOverWinPanel() {
+    if (GUISystem* s = System()) s->ClosePanel(PanelNameID::GameoverWin, true);
+}
+
+void GUIManager::OnGameStatePreChange(GameState newGameState, GameState) {
+    switch (newGameState) {
+        case GameState::Settings: OpenSettingsPanel(); break;
+        case GameState::Gameplay: OpenGameplayPanel(); break;
+        case GameState::Pause: OpenPausePanel(); break;
+        case GameState::Menu: OpenMenuPanel(); break;
+        case GameState::GameOverWin: OpenGameOverWinPanel(); break;
+        case GameState::GameOverLose: OpenGameOverLoosePanel(); break;
+        case GameState::SplashScreen:
+        case GameState::PreGameplay:
+        case GameState::PostGameplay: break;
+    }
+}
+
+void GUIManager::ButtonOnClick() {
+    if (GUIEventSystemLock* lock = GUIEventSystemLock::instance.get()) lock->LockForTime();
+}
+
+void GUIManager::OnGUIChangeVisibility() {
+    CanvasGroup* cg = GetComponent<CanvasGroup>();
+    if (!cg) cg = gameObject()->AddComponent<CanvasGroup>();
+    cg->alpha = GUIConfiguration::instance()->GuiVisible ? 1.0f : 0.0f;
+}
+
+}  // namespace tt

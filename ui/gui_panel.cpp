@@ -1,0 +1,142 @@
+#include "ui/gui_panel.h"
+
+#include "core/config_gui.h"
+#include "platform/engine/log.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/canvas.h"
+#include "ui/gui_manager.h"
+#include "ui/gui_system.h"
+
+namespace tt {
+
+const char* PanelNameIDName(PanelNameID id) {
+    switch (id) {
+        case PanelNameID::Menu: return "Menu";
+        case PanelNameID::Settings: return "Settings";
+        case PanelNameID::Gameplay: return "Gameplay";
+        case PanelNameID::GameoverWin: return "GameoverWin";
+        case PanelNameID::GameoverLose: return "GameoverLose";
+        case PanelNameID::Pause: return "Pause";
+    }
+    return "Unknown";
+}
+
+void GUIPanel::Awake() {
+    viewCG = GetComponentInChildren<CanvasGroup>(true);
+    if (!viewCG) {
+        Log::Warning("GUI_Panel: CanvasGroup not found");
+        return;
+    }
+    viewGO = viewCG->gameObject();
+    viewGO->SetActive(isPanelVisible);
+    viewCG->alpha = isPanelVisible ? 1.0f : 0.0f;
+    if (switchInteractable) viewCG->interactable = isPanelVisible;
+}
+
+void GUIPanel::Start() {
+    if (GUISystem* system = GUISystem::instance.get()) system->ReportNewPanel(this);
+}
+
+void GUIPanel::Run(const Callbacks& list) {
+    // A callback may add to the list; walk a copy.
+    const Callbacks copy = list;
+    for (const auto& fn : copy)
+        if (fn) fn();
+}
+
+void GUIPanel::SetInteractable(bool b) {
+    if (CanvasGroup* cg = viewCG.get()) cg->interactable = b;
+}
+
+bool GUIPanel::IsPanelActiveAndVIsible() const {
+    const CanvasGroup* cg = viewCG.get();
+    return cg && viewGO && viewGO->activeSelf() && cg->alpha == 1.0f;
+}
+
+void GUIPanel::ShowPanel() {
+    if (!viewCG || IsPanelActiveAndVIsible()) return;
+    const float delay = GUIConfiguration::instance()->showScreenTime;
+    Tweens::DelayedCall(
+        delay,
+        [self = Ref<GUIPanel>(this)] {
+            if (self && self->switchInteractable) self->SetInteractable(true);
+        },
+        true, this);
+    Run(PreShowEvent);
+    if (viewGO) viewGO->SetActive(true);
+    FadeIn();
+}
+
+void GUIPanel::FadeIn() {
+    CanvasGroup* cg = viewCG.get();
+    if (!cg) return;
+    const GUIConfiguration* cfg = GUIConfiguration::instance();
+    const float time = panelType == PanelType::Screen ? cfg->showScreenTime : cfg->showPopupTime;
+    Tweens::Alpha(cg, &cg->alpha, 1.0f, time).OnComplete([self = Ref<GUIPanel>(this)] {
+        if (self) self->PanelVisible();
+    });
+}
+
+void GUIPanel::PanelVisible() {
+    isPanelVisible = true;
+    Run(PostShowEvent);
+}
+
+void GUIPanel::HidePanel() {
+    CanvasGroup* cg = viewCG.get();
+    if (!cg) return;
+    if (viewGO && !viewGO->activeSelf() && cg->alpha == 0.0f) return;
+    if (switchInteractable) SetInteractable(false);
+    Run(PreHideEvent);
+    if (guiPanelAnimType == GUIPanelAnimType::Pop)
+        PopOut();
+    else
+        FadeOut();
+}
+
+void GUIPanel::FadeOut() {
+    CanvasGroup* cg = viewCG.get();
+    if (!cg) return;
+    const GUIConfiguration* cfg = GUIConfiguration::instance();
+    const float time = panelType == PanelType::Screen ? cfg->hideScreenTime : cfg->hidePopusTime;
+    Tweens::Alpha(cg, &cg->alpha, 0.0f, time).OnComplete([self = Ref<GUIPanel>(this)] {
+        if (self) self->PanelInvisible();
+    });
+}
+
+void GUIPanel::PopOut() {
+    if (CanvasGroup* cg = viewCG.get()) cg->alpha = 0.0f;
+    PanelInvisible();
+}
+
+void GUIPanel::PanelInvisible() {
+    if (enabelAndDisableGO) DeactivatePanelGO();
+    isPanelVisible = false;
+    Run(PostHideEvent);
+}
+
+void GUIPanel::DeactivatePanelGO() {
+    if (GameObject* go = viewGO.get()) go->SetActive(false);
+}
+
+void GUIPanel::ChangeVisibilty(bool setVisible) {
+    CanvasGroup* cg = viewCG.get();
+    if (!cg) return;
+    if (!setVisible && viewGO && !viewGO->activeSelf()) return;
+    Tweens::Alpha(cg, &cg->alpha, setVisible ? 1.0f : 0.0f, GUIConfiguration::instance()->hidePopusTime);
+}
+
+void GUIPanel::ChangeInteractable(bool setInteractable) { SetInteractable(setInteractable); }
+
+void GUIPanel::ChangeInteractableOffForTime() {
+    SetInteractable(false);
+    Invoke("ChangeInteractableToOn", &GUIPanel::ChangeInteractableToOn, 3.0);
+}
+
+void GUIPanel::ChangeInteractableToOn() { SetInteractable(true); }
+
+void GUIPanel::ButtonOnClick() {
+    if (GUIManager* m = GUIManager::instance.get()) m->ButtonOnClick();
+}
+
+}  // namespace tt

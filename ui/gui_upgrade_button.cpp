@@ -1,0 +1,52 @@
+#include "ui/gui_upgrade_button.h"
+
+#include <string>
+
+#include "core/game_manager.h"
+#include "platform/anim/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphics.h"
+
+namespace tt {
+
+void GUIUpgradeButton::Awake() {
+    button = GetComponent<Button>();
+    if (Button* b = button.get())
+        b->AddListener([self = Ref<GUIUpgradeButton>(this)] {
+            if (self) self->UI_UpgradeButtonClick();
+        });
+}
+
+void GUIUpgradeButton::UpdateButton() {
+    const PlayerProgress& p = GameManager::instance()->Progress;
+    const UpgradeManager* um = UpgradeManager::instance();
+    int level = 0;
+    bool known = true;
+    switch (UpgradeType) {
+        case tt::UpgradeType::CastleHP: level = p.CastleHpUpgradeLevel; Price = um->GetCastleUpgradePrice(); break;
+        case tt::UpgradeType::UnitSpeed: level = p.UnitSpeedUpgradeLevel; Price = um->GetUnitSpeedUpgradePrice(); break;
+        case tt::UpgradeType::ArrowDamage:
+            level = p.ArrowDamageUpgradeLevel;
+            Price = um->GetArrowDamageUpgradePrice();
+            break;
+        case tt::UpgradeType::MoneyEarnings:
+            level = p.MoneyEarningsUpgradeLevel;
+            Price = um->GetMoneyEarningsUpgradePrice();
+            break;
+        default: known = false; break;  // an unknown type keeps the level text and price
+    }
+    if (known && LevelText) LevelText->text = "LEVEL " + std::to_string(level);
+    if (PriceText) PriceText->text = std::to_string(Price) + " <sprite=0>";
+    IsActive = p.coins >= Price;
+    if (GameObject* popup = PopupPanelGO.get()) popup->SetActive(IsActive);
+    if (Button* b = button.get()) b->interactable = IsActive;
+    if (Image* back = ButtonBackImage.get()) back->sprite = IsActive ? BackColorSprite : BackGreySprite;
+    if (Image* icon = ButtonIconImage.get()) icon->sprite = IsActive ? IconColorSprite : IconGreySprite;
+}
+
+void GUIUpgradeButton::UI_UpgradeButtonClick() {
+    if (Animator* a = ButtonAnimator.get()) a->SetTrigger("Click");
+    UpgradeManager::instance()->OnUpgradeBought(UpgradeType, Price);
+}
+
+}  // namespace tt

@@ -1,0 +1,43 @@
+#pragma once
+// GUIUpgradeButton: one upgrade of the menu, with its level, price and colour or grey art by
+// whether the player can afford it.
+#include <string>
+
+#include "economy/upgrade_manager.h"
+#include "platform/engine/game_object.h"
+#include "platform/ui/graphics.h"
+
+namespace tt {
+
+class Animator;
+class Button;
+
+class GUIUpgradeButton : public Component {
+public:
+    tt::UpgradeType UpgradeType = tt::UpgradeType::CastleHP;  // which upgrade the button buys
+    Ref<Text> LevelText;  // "LEVEL n", the stored level
+    Ref<Text> PriceText;  // the price followed by " <sprite=0>" (the coin icon)
+    bool IsActive = false;  // the player has at least Price coins
+    Ref<GameObject> PopupPanelGO;  // shown only while affordable
+    Ref<Image> ButtonBackImage;  // background: colour or grey sprite
+    Ref<Image> ButtonIconImage;  // icon: colour or grey sprite
+    std::string BackColorSprite;  // background when affordable
+    std::string BackGreySprite;   // background when not
+    std::string IconColorSprite;  // icon when affordable
+    std::string IconGreySprite;   // icon when not
+    Ref<Animator> ButtonAnimator;  // plays the "Click" press animation
+
+    // Buys the upgrade at the price last shown; an unaffordable button takes no click.
+    void UI_UpgradeButtonClick();
+    // Refreshes level, price and affordability from the progress and the prices.
+    void UpdateButton();
+    int price() const { return Price; }
+
+    void Awake() override;
+
+private:
+    Ref<Button> button;  // the button on the same object
+    int Price = 0;       // the price shown, kept for the click
+};
+
+}  // namespace tt

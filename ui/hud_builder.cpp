@@ -1,0 +1,139 @@
+#include "ui/hud_builder.h"
+
+#include "core/config_gui.h"
+#include "core/scene_constants.h"
+#include "platform/camera/screen.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/templates.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+#include "ui/gui_gameplay_controller.h"
+#include "ui/wave_progress_indicator.h"
+#include "ui/world_to_ui_panel.h"
+#include "util/scene_components.h"
+
+namespace tt {
+namespace {
+
+constexpr Color kCellColour{0.85f, 0.85f, 0.85f, 1.0f};
+constexpr Color kBossCellColour{0.85f, 0.2f, 0.2f, 1.0f};
+constexpr Color kFrameColour{1.0f, 0.85f, 0.1f, 0.7f};
+constexpr Color kAlertColour{0.9f, 0.15f, 0.1f, 1.0f};
+constexpr Color kCoinColour{1.0f, 0.8f, 0.1f, 1.0f};
+constexpr Color kTextColour{1.0f, 1.0f, 1.0f, 1.0f};
+
+// The canvas lays rectangles out without their turn, so the alert's tip is placed by hand where
+// the turned arrow would put it: `offset` (art pointing down) turned with the parent.
+class HudAlertTip : public Component {
+public:
+    glm::vec2 offset{0.0f, -60.0f};  // the tip's place in the unturned art, in canvas units
+
+    void LateUpdate() override {
+        RectTransform* rect = GetComponent<RectTransform>();
+        Transform* parent = transform()->parent();
+        if (!rect || !parent) return;
+        const glm::vec3 turned = parent->rotation() * glm::vec3(offset, 0.0f);
+        rect->anchoredPosition = {turned.x, turned.y};
+    }
+};
+
+GameObject* UiChild(GameObject* parent, std::string name, glm::vec2 size, glm::vec2 at = glm::vec2(0.0f)) {
+    GameObject* go = GameObject::Create(std::move(name));
+    go->layer = Layers::UI_INT;
+    if (parent) go->transform()->SetParent(parent->transform(), false);
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->sizeDelta = size;
+    rect->anchoredPosition = at;
+    return go;
+}
+
+Image* Fill(GameObject* go, Color colour) {
+    auto* image = go->AddComponent<Image>();
+    image->color = colour;
+    image->raycastTarget = false;
+    return image;
+}
+
+Text* Label(GameObject* go, std::string text, float size, TextAlignment alignment) {
+    auto* t = go->AddComponent<Text>();
+    t->text = std::move(text);
+    t->fontSize = size;
+    t->color = kTextColour;
+    t->alignment = alignment;
+    return t;
+}
+
+GameObject* BuildWaveCell(bool boss) {
+    GameObject* go = UiChild(nullptr, boss ? "WaveCellBoss" : "WaveCell", {50.0f, 50.0f});
+    auto* cell = go->AddComponent<WaveProgressIndicator>();
+    cell->Center = Fill(go, boss ? kBossCellColour : kCellColour);
+    GameObject* frame = UiChild(go, "Frame", {58.0f, 58.0f});
+    Fill(frame, kFrameColour);
+    cell->Frame = frame;
+    return go;
+}
+
+// An arrow-topped badge whose art points down, so that the turn points it away from the centre.
+GameObject* BuildWaveAlert() {
+    GameObject* go = UiChild(nullptr, "WaveAlert", {100.0f, 100.0f});
+    go->AddComponent<CanvasGroup>();
+    GameObject* arrow = UiChild(go, "Arrow", {100.0f, 100.0f});
+    GameObject* tip = UiChild(arrow, "Tip", {30.0f, 30.0f}, {0.0f, -60.0f});
+    Fill(tip, kAlertColour);
+    tip->AddComponent<HudAlertTip>();
+    Fill(UiChild(go, "Badge", {80.0f, 80.0f}), kAlertColour);
+    Label(UiChild(go, "Mark", {80.0f, 80.0f}), "!", 64.0f, TextAlignment::Center);
+    auto* panel = go->AddComponent<WorldToUIPanel>();
+    panel->RotateRTToTargetOffScreen = true;
+    panel->RotateRT = arrow->GetComponent<RectTransform>();
+    panel->clampBorderSizeFullHD = {100.0f, 160.0f};
+    return go;
+}
+
+// Removes itself a little after the flight is over.
+GameObject* BuildCoin() {
+    GameObject* go = UiChild(nullptr, "Coin", {60.0f, 60.0f});
+    Fill(go, kCoinColour);
+    go->AddComponent<DestroyGO>()->time =
+        GUIGameplayController::kCoinHopTime + GUIConfiguration::instance()->CoinAnimTime + 0.25f;
+    return go;
+}
+
+}  // namespace
+
+void RegisterHudTemplates() {
+    Templates::Register(HudTemplates::WAVE_CELL, [] { return BuildWaveCell(false); });
+    Templates::Register(HudTemplates::WAVE_CELL_BOSS, [] { return BuildWaveCell(true); });
+    Templates::Register(HudTemplates::WAVE_ALERT, BuildWaveAlert);
+    Templates::Register(HudTemplates::COIN, BuildCoin);
+}
+
+GameObject* BuildGameplayHud(GUIGameplayController* gui) {
+    const glm::vec2 screen{static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+    const glm::vec2 half = screen * 0.5f;
+    GameObject* canvas = GameObject::Create("GameplayHudCanvas");
+    canvas->layer = Layers::UI_INT;
+    canvas->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    GameObject* root = UiChild(canvas, "Hud", screen);
+
+    GameObject* level = UiChild(root, "LevelNumberText", {600.0f, 90.0f}, {0.0f, half.y - 110.0f});
+    gui->LevelNumberText = Label(level, "", 64.0f, TextAlignment::Center);
+
+    GameObject* bar = UiChild(root, "WaveIndicatorsScaler", {0.0f, 50.0f}, {0.0f, half.y - 210.0f});
+    Fill(bar, Color{0.0f, 0.0f, 0.0f, 0.35f});
+    gui->WaveIndicatorsScaler = bar->GetComponent<RectTransform>();
+    gui->waveIndicatorHolder = UiChild(bar, "WaveIndicatorHolder", {0.0f, 50.0f})->GetComponent<RectTransform>();
+
+    const glm::vec2 counterAt{half.x - 150.0f, half.y - 150.0f};
+    Fill(UiChild(root, "CoinIcon", {60.0f, 60.0f}, counterAt), kCoinColour);
+    GameObject* coins = UiChild(root, "CoinsText", {240.0f, 70.0f}, counterAt + glm::vec2(-160.0f, 0.0f));
+    gui->CoinsText = Label(coins, "0", 56.0f, TextAlignment::Right);
+
+    gui->WorldUIPanel = UiChild(root, "WorldUIPanel", screen)->transform();
+    gui->CoinsHolderPanel = UiChild(root, "CoinsHolderPanel", screen)->GetComponent<RectTransform>();
+    Engine::MakeLive(canvas);
+    gui->UpdateCoinsCounter();
+    return canvas;
+}
+
+}  // namespace tt

@@ -1,0 +1,31 @@
+#pragma once
+// Builds the panel system of the Main scene: GUIManager and GUISystem on the UI root, the input
+// lock on the event system, and the Pause and Settings popups.
+#include "platform/engine/game_object.h"
+#include "ui/gui_panel.h"
+
+namespace tt {
+
+class GUISystem;
+
+// Adds GUIManager and GUISystem to `uiRoot` and GUIEventSystemLock to `eventSystemObject`
+// (which carries the EventSystem). Call before either object goes live, so that the manager
+// listens before the game manager's first state change.
+void BuildPanelSystem(GameObject* uiRoot, GameObject* eventSystemObject);
+
+// Makes `panelRoot` a registered panel: adds a canvas group on `view` (or on the root when
+// null) and a GUIPanel with the given identity, and puts it in the registry of `system`.
+GUIPanel* AttachPanel(GUISystem* system, GameObject* panelRoot, GameObject* view, PanelNameID id, PanelType type);
+
+// The Pause and Settings popups under `canvas`, hidden at start and registered in `system`.
+void BuildPauseAndSettingsPanels(GUISystem* system, GameObject* canvas);
+
+// The whole panel system on a UI canvas that is not live yet: GUIManager and GUISystem on
+// `canvasRoot`, the input lock on `eventSystemObject`, a registered panel around the view of
+// each menu, win and lose controller found below `canvasRoot` (its PreShowEvent refreshing the
+// screen), the menu's coin counter and four upgrade buttons (when the menu has none yet), and
+// the Pause and Settings popups. The three full-screen controls keep taking taps
+// while they fade in (their panels do not switch interactability).
+void BuildMenuPanels(GameObject* canvasRoot, GameObject* eventSystemObject);
+
+}  // namespace tt

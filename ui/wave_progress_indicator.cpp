@@ -1,0 +1,1 @@
+#include "ui/wave_progress_indicator.h"
