@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "core/camera_event_mask.h"
 #include "core/camera_manager.h"
 #include "core/enviro_manager.h"
 #include "core/game_manager.h"
@@ -34,6 +35,7 @@
 #include "services/social_sdk_manager.h"
 #include "towers/line_updater.h"
 #include "ui/gui_gameplay_controller.h"
+#include "input/tower_input_drag_and_hold.h"
 #include "ui/hud_builder.h"
 #include "ui/panels/panel_scene.h"
 #include "ui/gui_lose_controller.h"
@@ -144,6 +146,8 @@ void BuildCamera() {
     go->tag = Tags::MAIN_CAMERA;
     go->transform()->SetPositionAndRotation(
         kCameraPosition, glm::angleAxis(glm::radians(kCameraPitchDegrees), glm::vec3(1.0f, 0.0f, 0.0f)));
+    // Pointer presses reach only the towers' touch boxes (the tap-and-hold gestures listen there).
+    go->AddComponent<CameraEventMask>()->cameraEventMask = 1u << Layers::TOWER_INPUT_INT;
     go->AddComponent<Camera>();
     Engine::MakeLive(go);
     BuildCameraRig(go);
@@ -235,6 +239,7 @@ void BuildMainScene() {
     BuildControls();
     // After the camera: the input takes the main camera at its creation.
     BuildDragInput();
+    BuildDragAndHoldInput();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/templates/game_materials.h"
 #include "core/templates/game_templates.h"
 #include "core/templates/template_names.h"
+#include "input/tower_input_with_animated_range.h"
 #include "core/templates/template_parts.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particles.h"
@@ -74,6 +75,7 @@ void BuildTouch(GameObject* towerRoot, glm::vec3 size, bool active) {
     box->set_size(size);
     box->set_center({0.0f, size.y * 0.5f, 0.0f});
     touch->AddComponent<TowerInputColliderSize>()->towerHeight = size.y;
+    AddTowerTapInputs(touch);
     touch->SetActive(active);
 }
 

@@ -56,6 +56,8 @@ void TakeReplayOptions(CommandLine& o) {
     if (auto it = opts.find("bot"); it != opts.end() && !it->second.empty()) o.bot = it->second;
     if (auto it = opts.find("levels"); it != opts.end() && !it->second.empty()) o.levels = std::stoi(it->second);
     if (auto it = opts.find("level"); it != opts.end() && !it->second.empty()) o.level = std::stoi(it->second);
+    if (auto it = opts.find("input-type"); it != opts.end()) o.inputType = it->second;
+    if (auto it = opts.find("game-type"); it != opts.end()) o.gameType = it->second;
 }
 
 std::map<std::string, std::string> RecordOptions(const CommandLine& o) {
@@ -63,6 +65,8 @@ std::map<std::string, std::string> RecordOptions(const CommandLine& o) {
     if (o.bot) opts["bot"] = *o.bot;
     if (o.levels) opts["levels"] = std::to_string(*o.levels);
     if (o.level) opts["level"] = std::to_string(*o.level);
+    if (!o.inputType.empty()) opts["input-type"] = o.inputType;
+    if (!o.gameType.empty()) opts["game-type"] = o.gameType;
     return opts;
 }
 
@@ -106,6 +110,9 @@ int RunApp(int argc, char** argv) {
     } catch (const ContentError& e) {
         return Fail(e.what());
     }
+    // The run's gesture scheme and game type, as the development menu sets them.
+    if (!o.inputType.empty()) GameplayConfiguration::instance()->InputType = *ParseInputTypeOption(o.inputType);
+    if (!o.gameType.empty()) GameplayConfiguration::instance()->GameType = *ParseGameTypeOption(o.gameType);
     if (o.level) {
         // A development aid: a fresh record that starts at the given level.
         PlayerProgress fresh;

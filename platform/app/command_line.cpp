@@ -19,7 +19,8 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* UsageLine() {
     return "usage: towertide [--headless] [--seconds S | --frames N] [--data-dir DIR] [--content DIR] "
            "[--seed N] [--log FILE] [--bot [greedy|idle]] [--levels N] [--level L] [--record FILE | "
-           "--replay FILE] [--screenshot FILE.png] [--check-level FILE]";
+           "--replay FILE] [--screenshot FILE.png] [--input-type circle|all|hold|release] "
+           "[--game-type classic|crossing] [--check-level FILE]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -76,6 +77,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.level = n;
         } else if (a == "--record") {
             if (!value(o.recordFile) || o.recordFile.empty()) return fail("--record needs a file");
+        } else if (a == "--input-type") {
+            if (!value(o.inputType) ||
+                (o.inputType != "circle" && o.inputType != "all" && o.inputType != "hold" && o.inputType != "release"))
+                return fail("--input-type takes circle, all, hold or release");
+        } else if (a == "--game-type") {
+            if (!value(o.gameType) || (o.gameType != "classic" && o.gameType != "crossing"))
+                return fail("--game-type takes classic or crossing");
         } else if (a == "--screenshot") {
             if (!value(o.screenshotFile) || o.screenshotFile.empty()) return fail("--screenshot needs a PNG file");
         } else if (a == "--replay") {
