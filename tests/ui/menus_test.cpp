@@ -356,6 +356,10 @@ TEST_F(MenusTest, ResultScreensNameTheLevel) {
         EXPECT_EQ(win->LevelText->text, c.win) << c.level;
         EXPECT_EQ(lose->LevelText->text, c.lose) << c.level;
     }
+    // None of these objects went live, so the engine's reset does not own them.
+    GameObject::DestroyImmediate(win->LevelText->gameObject());
+    GameObject::DestroyImmediate(lose->LevelText->gameObject());
+    GameObject::DestroyImmediate(go);
 }
 
 TEST(GUIStarsPanelTest, StarsByRemainingHitPoints) {
@@ -397,6 +401,11 @@ TEST_F(MenusTest, StarsSwitchImagesWhenThePanelIsEnabled) {
         EXPECT_EQ(stars->star3->enabled(), c.s3) << c.hp;
         EXPECT_TRUE(stars->star3->gameObject()->activeSelf());
     }
+    // The objects that never went live are not the engine's to destroy.
+    GameObject::DestroyImmediate(stars->star2->gameObject());
+    GameObject::DestroyImmediate(stars->star3->gameObject());
+    GameObject::DestroyImmediate(levelGo);
+    GameObject::DestroyImmediate(castleGo);
 }
 
 // The built Pause and Settings popups, driven through their own buttons.
