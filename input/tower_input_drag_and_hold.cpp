@@ -4,6 +4,7 @@
 #include "core/game_manager.h"
 #include "core/message.h"
 #include "core/messenger.h"
+#include "input/pointer_rays.h"
 #include "core/scene_constants.h"
 #include "core/templates/game_materials.h"
 #include "platform/anim/animator.h"
@@ -18,17 +19,12 @@
 namespace tt {
 namespace {
 
-constexpr float kRayLength = 200.0f;
 
 constexpr float kLineWidth = 0.25f;
 
-void ShowLine(LineRenderer* line, bool shown) {
-    if (line) line->set_enabled(shown);
-}
+using PointerRays::ShowLine;
 
-void SetIdle(Animator* animator, bool idle) {
-    if (animator) animator->SetBool("Idle", idle);
-}
+using PointerRays::SetIdle;
 
 }  // namespace
 
@@ -42,12 +38,7 @@ void TowerInputDragAndHold::Awake() {
 }
 
 RaycastHit TowerInputDragAndHold::PerformRaycast(glm::vec2 mousePos, uint32_t layerMask) const {
-    RaycastHit hit;
-    const Camera* cam = camera ? camera.get() : Camera::main();
-    if (!cam) return hit;
-    const Ray ray = cam->ScreenPointToRay(mousePos);
-    if (!Physics::Raycast(ray.origin, ray.direction, hit, kRayLength, layerMask)) hit = RaycastHit{};
-    return hit;
+    return PointerRays::Cast(camera.get(), mousePos, layerMask);
 }
 
 void TowerInputDragAndHold::Update() {
@@ -59,10 +50,7 @@ void TowerInputDragAndHold::Update() {
     }
 
     const glm::vec2 pointer(Input::mousePosition());
-    Tower* hitTower = nullptr;
-    const RaycastHit hit = PerformRaycast(pointer, towerInputLayerMask);
-    if (hit.collider)
-        if (auto* size = hit.collider->GetComponent<TowerInputColliderSize>()) hitTower = size->tower.get();
+    Tower* hitTower = PointerRays::TouchedTower(PerformRaycast(pointer, towerInputLayerMask));
     if (!hitTower && !firstSelectedTower) return;
 
     if (Input::GetMouseButtonDown(0)) {
@@ -122,10 +110,7 @@ void TowerInputDragAndHold::StopSendingUnitsAndResetSelection() {
     Messenger<>::Broadcast(Message::OnStopSendingUnitsDragAndDrop);
 }
 
-void TowerInputDragAndHold::ShowSelected(Tower* tower, bool shown) {
-    if (!tower) return;
-    if (GameObject* highlight = tower->TowerSelectedGO.get()) highlight->SetActive(shown);
-}
+void TowerInputDragAndHold::ShowSelected(Tower* tower, bool shown) { PointerRays::ShowSelected(tower, shown); }
 
 TowerInputDragAndHold* BuildDragAndHoldInput() {
     GameObject* root = GameObject::Create("TowerInputDragAndHold");

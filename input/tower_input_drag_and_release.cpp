@@ -4,6 +4,7 @@
 #include "core/game_manager.h"
 #include "core/message.h"
 #include "core/messenger.h"
+#include "input/pointer_rays.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/renderers.h"
 #include "platform/camera/camera.h"
@@ -19,12 +20,9 @@
 namespace tt {
 namespace {
 
-constexpr float kRayLength = 200.0f;
 constexpr float kMovementLineHeight = 0.035f;
 
-void ShowLine(LineRenderer* line, bool shown) {
-    if (line) line->set_enabled(shown);
-}
+using PointerRays::ShowLine;
 
 }  // namespace
 
@@ -55,12 +53,7 @@ void TowerInputDragAndRelease::OnGameStateChange(GameState to, GameState) {
 }
 
 RaycastHit TowerInputDragAndRelease::PerformRaycast(glm::vec2 mousePos, uint32_t layerMask) const {
-    RaycastHit hit;
-    const Camera* cam = camera ? camera.get() : Camera::main();
-    if (!cam) return hit;
-    const Ray ray = cam->ScreenPointToRay(mousePos);
-    if (!Physics::Raycast(ray.origin, ray.direction, hit, kRayLength, layerMask)) hit = RaycastHit{};
-    return hit;
+    return PointerRays::Cast(camera.get(), mousePos, layerMask);
 }
 
 void TowerInputDragAndRelease::Update() {
@@ -72,10 +65,7 @@ void TowerInputDragAndRelease::Update() {
         if (Animator* a = generalAnimator.get()) a->SetBool("Idle", true);
 
     const glm::vec2 pointer(Input::mousePosition());
-    Tower* hitTower = nullptr;
-    const RaycastHit hit = PerformRaycast(pointer, towerInputLayerMask);
-    if (hit.collider)
-        if (auto* size = hit.collider->GetComponent<TowerInputColliderSize>()) hitTower = size->tower.get();
+    Tower* hitTower = PointerRays::TouchedTower(PerformRaycast(pointer, towerInputLayerMask));
     if (!hitTower && !firstSelectedTower) return;
 
     if (Input::GetMouseButtonDown(0)) {
@@ -200,9 +190,6 @@ void TowerInputDragAndRelease::SetStraightLine() {
         linePoints[0] = first->transform()->position() + glm::vec3(0.0f, lineRendererHeight, 0.0f);
 }
 
-void TowerInputDragAndRelease::ShowSelected(Tower* tower, bool shown) {
-    if (!tower) return;
-    if (GameObject* highlight = tower->TowerSelectedGO.get()) highlight->SetActive(shown);
-}
+void TowerInputDragAndRelease::ShowSelected(Tower* tower, bool shown) { PointerRays::ShowSelected(tower, shown); }
 
 }  // namespace tt
