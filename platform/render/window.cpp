@@ -4,9 +4,12 @@
 #include <map>
 
 #include "platform/camera/screen.h"
+#include "platform/device/haptics.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 #include "platform/input/input.h"
+#include "platform/input/recording.h"
+#include "platform/render/controller_haptics.h"
 #include "platform/render/graphics_session.h"
 
 namespace tt::render {
@@ -99,7 +102,7 @@ void OnKey(WindowRun& run, const SDL_KeyboardEvent& e, bool down) {
         return;
     }
     const KeyCode key = MapKey(e.keysym.sym);
-    if (key != KeyCode::None) Input::Inject(down ? InputEvent::KeyDown(key) : InputEvent::KeyUp(key));
+    if (key != KeyCode::None) InputRecorder::Inject(down ? InputEvent::KeyDown(key) : InputEvent::KeyUp(key));
 }
 
 void OnEvent(WindowRun& run, const SDL_Event& e) {
@@ -111,20 +114,20 @@ void OnEvent(WindowRun& run, const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
-            Input::Inject(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Down(MousePixel(run, e.button.x, e.button.y))
+            InputRecorder::Inject(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Down(MousePixel(run, e.button.x, e.button.y))
                                                         : InputEvent::Up(MousePixel(run, e.button.x, e.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) Input::Inject(InputEvent::Move(MousePixel(run, e.motion.x, e.motion.y)));
+            if (e.motion.which != SDL_TOUCH_MOUSEID) InputRecorder::Inject(InputEvent::Move(MousePixel(run, e.motion.x, e.motion.y)));
             break;
         case SDL_FINGERDOWN:
-            Input::Inject(InputEvent::Down(FingerPixel(run, e.tfinger.x, e.tfinger.y), PointerFor(run, e.tfinger.fingerId)));
+            InputRecorder::Inject(InputEvent::Down(FingerPixel(run, e.tfinger.x, e.tfinger.y), PointerFor(run, e.tfinger.fingerId)));
             break;
         case SDL_FINGERMOTION:
-            Input::Inject(InputEvent::Move(FingerPixel(run, e.tfinger.x, e.tfinger.y), PointerFor(run, e.tfinger.fingerId)));
+            InputRecorder::Inject(InputEvent::Move(FingerPixel(run, e.tfinger.x, e.tfinger.y), PointerFor(run, e.tfinger.fingerId)));
             break;
         case SDL_FINGERUP:
-            Input::Inject(InputEvent::Up(FingerPixel(run, e.tfinger.x, e.tfinger.y), PointerFor(run, e.tfinger.fingerId)));
+            InputRecorder::Inject(InputEvent::Up(FingerPixel(run, e.tfinger.x, e.tfinger.y), PointerFor(run, e.tfinger.fingerId)));
             run.fingers.erase(e.tfinger.fingerId);
             break;
         default: break;
@@ -139,7 +142,7 @@ int RunWindowed(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     std::string error;
     const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                           (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0u);
+                           (options.fullscreen ? static_cast<uint32_t>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
     WindowRun run;
     run.session = OpenSession(false, options.width, options.height, flags, options.title.c_str(), &error);
     if (!run.session) {
@@ -148,6 +151,8 @@ int RunWindowed(const WindowOptions& options) {
         return 1;
     }
     const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+    // A connected game controller rumbles for the game's haptics; without one they do nothing.
+    Haptics::SetBackend(MakeControllerHaptics());
     UpdateSize(run);
     const Engine::HookId hook = Engine::AddHook(FramePhase::Render, [&run] { run.session->renderer.Draw(run.drawW, run.drawH); });
 
@@ -168,6 +173,7 @@ int RunWindowed(const WindowOptions& options) {
     }
     Engine::RemoveHook(hook);
     Engine::SendApplicationQuit();
+    Haptics::SetBackend(nullptr);
     CloseSession();
     return 0;
 }
