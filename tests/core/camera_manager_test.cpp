@@ -24,6 +24,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
+#include "tests/support/config_assets.h"
 
 namespace tt {
 namespace {
@@ -40,14 +41,14 @@ protected:
         char tmpl[] = "/tmp/tt-camera-XXXXXX";
         dir_ = mkdtemp(tmpl);
         Paths::SetPersistentDataPath(dir_);
-        Install<GameplayConfiguration>();
-        Install<AssetsConfiguration>();
-        LevelsConfiguration* levels = Install<LevelsConfiguration>();
+        InstallDefaultAsset<GameplayConfiguration>();
+        InstallDefaultAsset<AssetsConfiguration>();
+        LevelsConfiguration* levels = InstallDefaultAsset<LevelsConfiguration>();
         levels->TutorialLevel = kLevel;
         levels->AllLevels = {kLevel};
         levels->LoopLevels = {kLevel};
         levels->LoopStartIndex = 0;
-        Install<UpgradeConfiguration>();
+        InstallDefaultAsset<UpgradeConfiguration>();
         Templates::Register(kLevel, [] { return GameObject::Create("Level"); });
         GameObject::CreateLive("Managers")->AddComponent<GameManager>();
     }
@@ -59,14 +60,6 @@ protected:
         UpgradeConfiguration::ResetForTesting();
         std::filesystem::remove_all(dir_);
     }
-    template <class T>
-    static T* Install() {
-        auto asset = std::make_unique<T>();
-        T* raw = asset.get();
-        T::set_instance(std::move(asset));
-        return raw;
-    }
-
     // The two views under a manager, the menu camera at its editor priority 100.
     void BuildCameras() {
         GameObject* root = GameObject::Create("CameraManager");

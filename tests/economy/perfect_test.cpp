@@ -29,6 +29,7 @@
 #include "towers/tower_manager.h"
 #include "towers/tower_path.h"
 #include "ui/gui_gameplay_controller.h"
+#include "tests/support/config_assets.h"
 
 namespace tt {
 namespace {
@@ -57,16 +58,16 @@ protected:
         char tmpl[] = "/tmp/tt-perfect-XXXXXX";
         dir_ = mkdtemp(tmpl);
         Paths::SetPersistentDataPath(dir_);
-        gameplay = Install<GameplayConfiguration>();
+        gameplay = InstallDefaultAsset<GameplayConfiguration>();
         gameplay->ShowPerfectMinDelay = 1.0f;
         gameplay->ShowPerfectMaxDelay = 1.0f;
-        Install<AssetsConfiguration>()->PerfectPrefab = kPickup;
-        LevelsConfiguration* levels = Install<LevelsConfiguration>();
+        InstallDefaultAsset<AssetsConfiguration>()->PerfectPrefab = kPickup;
+        LevelsConfiguration* levels = InstallDefaultAsset<LevelsConfiguration>();
         levels->TutorialLevel = kLevel;
         levels->AllLevels = {kLevel};
         levels->LoopLevels = {kLevel};
         levels->LoopStartIndex = 0;
-        Install<UpgradeConfiguration>();
+        InstallDefaultAsset<UpgradeConfiguration>();
         Templates::Register(kLevel, [] { return GameObject::Create("Level"); });
         Templates::Register(kPickup, [] {
             GameObject* go = GameObject::Create("Pickup");
@@ -94,14 +95,6 @@ protected:
         LevelsConfiguration::ResetForTesting();
         UpgradeConfiguration::ResetForTesting();
         std::filesystem::remove_all(dir_);
-    }
-
-    template <class T>
-    static T* Install() {
-        auto asset = std::make_unique<T>();
-        T* raw = asset.get();
-        T::set_instance(std::move(asset));
-        return raw;
     }
 
     // A level root with the controller, and below it a tower manager with towers A (0,0,0),

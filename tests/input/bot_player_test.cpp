@@ -55,6 +55,7 @@
 #include "units/enemy_unit.h"
 #include "units/player_unit.h"
 #include "units/unit_movement.h"
+#include "tests/support/config_assets.h"
 
 namespace tt {
 namespace {
@@ -151,13 +152,13 @@ class BotPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetAll();
-        gameplay = Install<GameplayConfiguration>();
+        gameplay = InstallDefaultAsset<GameplayConfiguration>();
         gameplay->InputType = InputType::DragAndRelease;
-        Install<AssetsConfiguration>();
-        LevelsConfiguration* levels = Install<LevelsConfiguration>();
+        InstallDefaultAsset<AssetsConfiguration>();
+        LevelsConfiguration* levels = InstallDefaultAsset<LevelsConfiguration>();
         levels->TutorialLevel = kLevel;
         levels->AllLevels = {kLevel};
-        Install<UpgradeConfiguration>();
+        InstallDefaultAsset<UpgradeConfiguration>();
         Templates::Register(kLevel, BuildLevel);
         Templates::Register(kUnit, [] {
             GameObject* go = GameObject::Create("Unit");
@@ -182,14 +183,6 @@ protected:
         Input::ResetForTesting();
         InputRecorder::ResetForTesting();
         Screen::ResetForTesting();
-    }
-
-    template <class T>
-    static T* Install() {
-        auto asset = std::make_unique<T>();
-        T* raw = asset.get();
-        T::set_instance(std::move(asset));
-        return raw;
     }
 
     std::string NewDir() {

@@ -32,6 +32,7 @@
 #include "towers/tower_path.h"
 #include "units/player_unit.h"
 #include "units/unit_movement.h"
+#include "tests/support/config_assets.h"
 
 namespace tt {
 namespace {
@@ -58,10 +59,10 @@ protected:
         char tmpl[] = "/tmp/tt-sending-XXXXXX";
         dir_ = mkdtemp(tmpl);
         Paths::SetPersistentDataPath(dir_);
-        gameplay = Install<GameplayConfiguration>();
-        Install<AssetsConfiguration>();
-        Install<LevelsConfiguration>()->TutorialLevel = kLevel;
-        Install<UpgradeConfiguration>();
+        gameplay = InstallDefaultAsset<GameplayConfiguration>();
+        InstallDefaultAsset<AssetsConfiguration>();
+        InstallDefaultAsset<LevelsConfiguration>()->TutorialLevel = kLevel;
+        InstallDefaultAsset<UpgradeConfiguration>();
         RegisterTemplates();
         BuildManagers();
     }
@@ -72,14 +73,6 @@ protected:
         LevelsConfiguration::ResetForTesting();
         UpgradeConfiguration::ResetForTesting();
         std::filesystem::remove_all(dir_);
-    }
-
-    template <class T>
-    static T* Install() {
-        auto asset = std::make_unique<T>();
-        T* raw = asset.get();
-        T::set_instance(std::move(asset));
-        return raw;
     }
 
     static void RegisterTemplates() {

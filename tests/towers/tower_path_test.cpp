@@ -28,6 +28,7 @@
 #include "units/player_unit.h"
 #include "units/player_unit_visual_paths.h"
 #include "units/unit_movement.h"
+#include "tests/support/config_assets.h"
 
 namespace tt {
 namespace {
@@ -43,10 +44,10 @@ protected:
         char tmpl[] = "/tmp/tt-towerpath-XXXXXX";
         dir_ = mkdtemp(tmpl);
         Paths::SetPersistentDataPath(dir_);
-        gameplay = Install<GameplayConfiguration>();
-        Install<AssetsConfiguration>();
-        Install<LevelsConfiguration>()->TutorialLevel = kLevel;
-        Install<UpgradeConfiguration>();
+        gameplay = InstallDefaultAsset<GameplayConfiguration>();
+        InstallDefaultAsset<AssetsConfiguration>();
+        InstallDefaultAsset<LevelsConfiguration>()->TutorialLevel = kLevel;
+        InstallDefaultAsset<UpgradeConfiguration>();
         Templates::Register(kLevel, [] { return GameObject::Create("Level"); });
         Templates::Register(kUnit, [] {
             GameObject* go = GameObject::Create("Unit");
@@ -63,14 +64,6 @@ protected:
         LevelsConfiguration::ResetForTesting();
         UpgradeConfiguration::ResetForTesting();
         std::filesystem::remove_all(dir_);
-    }
-
-    template <class T>
-    static T* Install() {
-        auto asset = std::make_unique<T>();
-        T* raw = asset.get();
-        T::set_instance(std::move(asset));
-        return raw;
     }
 
     void BuildManagers() {

@@ -26,6 +26,7 @@
 #include "towers/tower_input_collider_size.h"
 #include "towers/tower_top.h"
 #include "units/unit_movement.h"
+#include "tests/support/config_assets.h"
 
 namespace tt {
 namespace {
@@ -75,12 +76,12 @@ protected:
         char tmpl[] = "/tmp/tt-towers-XXXXXX";
         dir_ = mkdtemp(tmpl);
         Paths::SetPersistentDataPath(dir_);
-        gameplay = Install<GameplayConfiguration>();
-        assets = Install<AssetsConfiguration>();
+        gameplay = InstallDefaultAsset<GameplayConfiguration>();
+        assets = InstallDefaultAsset<AssetsConfiguration>();
         assets->TopSegmentTwo = kSegmentTwo;
         assets->TopSegmentThree = kSegmentThree;
-        Install<LevelsConfiguration>()->TutorialLevel = kLevel;
-        Install<UpgradeConfiguration>();
+        InstallDefaultAsset<LevelsConfiguration>()->TutorialLevel = kLevel;
+        InstallDefaultAsset<UpgradeConfiguration>();
         RegisterTemplates();
         Material stone;
         stone.name = kStone;
@@ -94,14 +95,6 @@ protected:
         LevelsConfiguration::ResetForTesting();
         UpgradeConfiguration::ResetForTesting();
         std::filesystem::remove_all(dir_);
-    }
-
-    template <class T>
-    static T* Install() {
-        auto asset = std::make_unique<T>();
-        T* raw = asset.get();
-        T::set_instance(std::move(asset));
-        return raw;
     }
 
     static void RegisterTemplates() {
