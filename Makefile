@@ -1,10 +1,11 @@
 # The front door. `make play` and `make test` each install what is missing, build and go.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps build play test test-sanitize bench clean
+.PHONY: deps build play test test-sanitize bench fuzz clean callgrind
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,6 +31,20 @@ test-sanitize: deps $(SAN_BUILD)/build.ninja
 
 bench: build
 	./$(BUILD)/towertide_bench --benchmark_out=$(BUILD)/bench-results.json --benchmark_out_format=json
+
+# The reader fuzzers (tools/fuzz/): FUZZ_SECONDS (default 60) each, one line of figures per fuzzer.
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DTT_FUZZ=ON -DTT_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tt_fuzzers
+	@# The game only writes the seed saves; the fuzzers run without them if it does not build.
+	-cmake --build $(FUZZ_BUILD) -j $(JOBS) --target towertide
+	bash tools/fuzz/run.sh $(FUZZ_BUILD)
+
+# Instruction counts of a fixed headless bot run (valgrind); see tools/callgrind.sh.
+callgrind: build
+	BUILD=$(BUILD) bash tools/callgrind.sh
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -1,6 +1,7 @@
 #include "core/game_setup.h"
 
 #include <string>
+#include <type_traits>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -40,6 +41,7 @@
 #include "ui/panels/panel_scene.h"
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
+#include "ui/gui_stars_panel.h"
 #include "ui/gui_win_controller.h"
 
 namespace tt {
@@ -155,26 +157,70 @@ void BuildCamera() {
 
 // A full-screen control panel: the controller on the panel, the button on its view (a child,
 // so the controller keeps listening while the view is hidden). `backdrop` false leaves the
-// island visible behind the control.
+// island clear behind the control; true veils it and puts the texts on a card.
 template <class Controller>
 void ControlPanel(GameObject* canvas, const char* name, const char* label, bool backdrop) {
     GameObject* panel = Child(canvas, name);
     GameObject* view = Child(panel, "View");
     view->layer = Layers::UI_INT;
     view->AddComponent<RectTransform>()->sizeDelta = {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
-    if (backdrop) view->AddComponent<Image>()->color = Color{1.0f, 1.0f, 1.0f, 0.85f};
+    if (backdrop) view->AddComponent<Image>()->color = Color{0.0f, 0.0f, 0.0f, 0.35f};
     auto* button = view->AddComponent<Button>();
     button->transition = ButtonTransition::None;
+    // A veil over the island and a card behind the title, the level and the stars; the whole
+    // screen stays the button.
+    if (backdrop) {
+        GameObject* card = Child(view, "Card");
+        card->layer = Layers::UI_INT;
+        auto* rect = card->AddComponent<RectTransform>();
+        rect->anchoredPosition = {0.0f, -100.0f};
+        rect->sizeDelta = {900.0f, 1000.0f};
+        card->AddComponent<Image>()->color = Color{1.0f, 1.0f, 1.0f, 0.85f};
+    }
     GameObject* text = Child(view, "Label");
     text->layer = Layers::UI_INT;
     auto* t = text->AddComponent<Text>();
     t->text = label;
     t->fontSize = 72.0f;
-    panel->AddComponent<Controller>()->PanelViewGO = view;
+    auto* controller = panel->AddComponent<Controller>();
+    controller->PanelViewGO = view;
+    // The result screens name the level under their title.
+    if constexpr (requires { controller->LevelText; }) {
+        GameObject* level = Child(view, "LevelText");
+        level->layer = Layers::UI_INT;
+        auto* rect = level->AddComponent<RectTransform>();
+        rect->anchoredPosition = {0.0f, -140.0f};
+        rect->sizeDelta = {900.0f, 120.0f};
+        auto* levelText = level->AddComponent<Text>();
+        levelText->fontSize = 64.0f;
+        controller->LevelText = levelText;
+    }
+    // The win screen rates the castle's remaining hit points with stars under the level.
+    if constexpr (std::is_same_v<Controller, GUIWinController>) {
+        GameObject* row = Child(view, "Stars");
+        row->layer = Layers::UI_INT;
+        row->AddComponent<RectTransform>()->anchoredPosition = {0.0f, -320.0f};
+        auto* stars = row->AddComponent<GUIStarsPanel>();
+        Ref<Image>* slots[] = {&stars->star1, &stars->star2, &stars->star3};
+        float x = -170.0f;
+        for (Ref<Image>* slot : slots) {
+            GameObject* star = Child(row, "Star");
+            star->layer = Layers::UI_INT;
+            auto* rect = star->AddComponent<RectTransform>();
+            rect->anchoredPosition = {x, 0.0f};
+            rect->sizeDelta = {140.0f, 140.0f};
+            auto* image = star->AddComponent<Image>();
+            image->sprite = "star";
+            image->raycastTarget = false;
+            *slot = image;
+            x += 170.0f;
+        }
+    }
 }
 
-// The start and continue controls of the menu and the two result screens.
-void BuildControls() {
+// The start and continue controls of the menu and the two result screens, and the panels
+// around them and around the gameplay display `hudCanvas`.
+void BuildControls(GameObject* hudCanvas) {
     EventSystem* events = Engine::FindObjectOfType<EventSystem>();
     if (!events) events = GameObject::CreateLive("EventSystem")->AddComponent<EventSystem>();
     GameObject* canvas = GameObject::Create("ControlsCanvas");
@@ -185,7 +231,7 @@ void BuildControls() {
     ControlPanel<GUILoseController>(canvas, "LosePanel", "DEFEAT", true);
     BuildTestMenu(canvas);
     // Every panel is registered, and the panel manager listening, before the first state change.
-    BuildMenuPanels(canvas, events->gameObject());
+    BuildMenuPanels(canvas, events->gameObject(), hudCanvas);
     Engine::MakeLive(canvas);
     if (UpgradeManager* upgrades = Engine::FindObjectOfType<UpgradeManager>())
         upgrades->MenuController = Engine::FindObjectOfType<GUIMenuController>();
@@ -233,10 +279,10 @@ void BuildMainScene() {
     GameObject* gui = GameObject::Create("GUIGameplayController");
     auto* hud = gui->AddComponent<GUIGameplayController>();
     Engine::MakeLive(gui);
-    BuildGameplayHud(hud);
+    GameObject* hudCanvas = BuildGameplayHud(hud);
     BuildEnvironment();
     BuildCamera();
-    BuildControls();
+    BuildControls(hudCanvas);
     // After the camera: the input takes the main camera at its creation.
     BuildDragInput();
     BuildDragAndHoldInput();

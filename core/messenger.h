@@ -15,6 +15,7 @@
 // catches what it raises, and errors thrown by listeners pass out of Broadcast unchanged.
 #include <concepts>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -196,6 +197,22 @@ public:
             return Listener(nullptr, signature(), std::make_shared<const FunctionOperation>(handler));
         }
 
+        // Removal with a listener equal to Member(target, handler) / Function(handler) whose
+        // operation lives on this stack frame: removal only compares, so nothing keeps it, and
+        // switching a listener off costs no heap copy.
+        template <class C>
+        static void RemoveMember(std::string_view eventType, C* target, R (C::*handler)(Args...)) {
+            RemoveProbe(eventType, static_cast<const void*>(target), MemberOperation<C, R (C::*)(Args...)>(handler));
+        }
+        template <class C>
+        static void RemoveMember(std::string_view eventType, const C* target, R (C::*handler)(Args...) const) {
+            RemoveProbe(eventType, static_cast<const void*>(target),
+                        MemberOperation<const C, R (C::*)(Args...) const>(handler));
+        }
+        static void RemoveFunction(std::string_view eventType, R (*handler)(Args...)) {
+            RemoveProbe(eventType, nullptr, FunctionOperation(handler));
+        }
+
     private:
         friend class MessengerInternal;
         // Only for a listener that Accepts() this kind: GetInvocationList checks it first.
@@ -237,6 +254,12 @@ public:
             R (*handler_)(Args...);  // the function the listener was registered with
         };
 
+        static void RemoveProbe(std::string_view eventType, const void* target, const Operation& probe) {
+            // An owner-less pointer: it never frees the probe, which outlives the call.
+            const std::shared_ptr<const Operation> unowned(std::shared_ptr<const void>(), &probe);
+            MessengerInternal::RemoveListener(eventType, Listener(target, signature(), unowned));
+        }
+
         template <class C, class M>
         static Listener Erase(C* target, M handler) {
             return Listener(static_cast<const void*>(target), signature(),
@@ -269,9 +292,16 @@ public:
     template <class L>
     static std::vector<L> GetInvocationList(std::string_view eventType) {
         std::vector<L> snapshot;
+        FillInvocationList(eventType, snapshot);
+        return snapshot;
+    }
+    // The same into `snapshot`, which must be empty; on a signature error it is left partly
+    // filled.
+    template <class L>
+    static void FillInvocationList(std::string_view eventType, std::vector<L>& snapshot) {
         const std::vector<Listener>* listeners = FindListeners(eventType);
         if (listeners == nullptr) {
-            return snapshot;
+            return;
         }
         snapshot.reserve(listeners->size());
         for (const Listener& listener : *listeners) {
@@ -280,8 +310,36 @@ public:
             }
             snapshot.push_back(L(listener));
         }
-        return snapshot;
     }
+
+    // The list a broadcast calls, of kind L: taken empty, cleared when the broadcast ends.
+    // Broadcasts nest (a listener may broadcast), so each depth has a list of its own; the lists
+    // keep their storage, and a broadcast allocates nothing once they have reached their size.
+    template <class L>
+    class Snapshot {
+    public:
+        Snapshot() : list_(Take()) {}
+        ~Snapshot() {
+            list_.clear();
+            --Depth();
+        }
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+        std::vector<L>& list() { return list_; }
+
+    private:
+        static std::vector<L>& Take() {
+            static std::deque<std::vector<L>> lists;  // a deque keeps the outer depths in place
+            size_t& depth = Depth();
+            if (depth == lists.size()) lists.emplace_back();
+            return lists[depth++];
+        }
+        static size_t& Depth() {
+            static size_t depth = 0;  // broadcasts of this kind now running
+            return depth;
+        }
+        std::vector<L>& list_;
+    };
 
     // Creates the entry if missing; raises if present listeners have another signature.
     static void OnListenerAdding(std::string_view eventType, const Listener& listenerBeingAdded);
@@ -327,19 +385,17 @@ public:
     template <class Obj, class C, class R>
         requires(std::derived_from<Obj, C> && !std::is_const_v<Obj>)
     static void RemoveListener(std::string_view eventType, Obj* target, R (C::*handler)(Args...)) {
-        MessengerInternal::RemoveListener(eventType,
-                                          Kind<R>::Member(static_cast<C*>(target), handler));
+        Kind<R>::RemoveMember(eventType, static_cast<C*>(target), handler);
     }
     template <class Obj, class C, class R>
         requires std::derived_from<Obj, C>
     static void RemoveListener(std::string_view eventType, const Obj* target,
                                R (C::*handler)(Args...) const) {
-        MessengerInternal::RemoveListener(eventType,
-                                          Kind<R>::Member(static_cast<const C*>(target), handler));
+        Kind<R>::RemoveMember(eventType, static_cast<const C*>(target), handler);
     }
     template <class R>
     static void RemoveListener(std::string_view eventType, R (*handler)(Args...)) {
-        MessengerInternal::RemoveListener(eventType, Kind<R>::Function(handler));
+        Kind<R>::RemoveFunction(eventType, handler);
     }
 
     // Calls every listener (they must return nothing) with the payload, in DEFAULT_MODE.
@@ -348,7 +404,9 @@ public:
     }
     static void Broadcast(std::string_view eventType, Args... args, MessengerMode mode) {
         MessengerInternal::OnBroadcasting(eventType, mode);
-        for (const auto& listener : MessengerInternal::GetInvocationList<Kind<void>>(eventType)) {
+        MessengerInternal::Snapshot<Kind<void>> snapshot;
+        MessengerInternal::FillInvocationList(eventType, snapshot.list());
+        for (const auto& listener : snapshot.list()) {
             listener(args...);
         }
     }
@@ -366,7 +424,9 @@ public:
                           MessengerMode mode) {
         using TReturn = messenger_detail::ReturnCallbackValue<F>;
         MessengerInternal::OnBroadcasting(eventType, mode);
-        for (const auto& listener : MessengerInternal::GetInvocationList<Kind<TReturn>>(eventType)) {
+        MessengerInternal::Snapshot<Kind<TReturn>> snapshot;
+        MessengerInternal::FillInvocationList(eventType, snapshot.list());
+        for (const auto& listener : snapshot.list()) {
             returnCall(listener(args...));
         }
     }

@@ -104,9 +104,10 @@ const StoredField* FindField(std::string_view key) {
 }
 
 // Shortest text that reads back to the same double. A non-finite value (which no clock can
-// produce) is written as 0 so that the file stays readable JSON.
+// produce) is written as 0 so that the file stays readable JSON. Negative zero is written as 0
+// too: "-0" reads back as the integer 0, so the text would change at the next save.
 void AppendNumber(std::string& out, double value) {
-    if (!std::isfinite(value)) value = 0;
+    if (!std::isfinite(value) || value == 0) value = 0;
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value);
     out.append(text, result.ptr);

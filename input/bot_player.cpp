@@ -1,6 +1,7 @@
 #include "input/bot_player.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -20,6 +21,8 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+#include "platform/engine/log.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "towers/tower_input_collider_size.h"
@@ -27,6 +30,7 @@
 #include "towers/tower_path.h"
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
+#include "ui/gui_upgrade_button.h"
 #include "ui/gui_win_controller.h"
 #include "units/enemy_unit.h"
 #include "units/player_unit.h"
@@ -61,28 +65,52 @@ float GroundDistance(glm::vec3 a, glm::vec3 b) {
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
-int UpgradeLevel(const PlayerProgress& p, UpgradeType type) {
-    switch (type) {
-        case UpgradeType::CastleHP: return p.CastleHpUpgradeLevel;
-        case UpgradeType::UnitSpeed: return p.UnitSpeedUpgradeLevel;
-        case UpgradeType::ArrowDamage: return p.ArrowDamageUpgradeLevel;
-        case UpgradeType::MoneyEarnings: return p.MoneyEarningsUpgradeLevel;
-    }
-    return 0;
+// The number a shown text holds at `from` (leading blanks skipped); nullopt when there is none.
+std::optional<int> NumberIn(const std::string& text, size_t from = 0) {
+    while (from < text.size() && text[from] == ' ') ++from;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data() + from, text.data() + text.size(), value);
+    if (ec != std::errc() || end == text.data() + from) return std::nullopt;
+    return value;
 }
 
-int UpgradePrice(const UpgradeManager& m, UpgradeType type) {
-    switch (type) {
-        case UpgradeType::CastleHP: return m.GetCastleUpgradePrice();
-        case UpgradeType::UnitSpeed: return m.GetUnitSpeedUpgradePrice();
-        case UpgradeType::ArrowDamage: return m.GetArrowDamageUpgradePrice();
-        case UpgradeType::MoneyEarnings: return m.GetMoneyEarningsUpgradePrice();
-    }
-    return std::numeric_limits<int>::max();
+// What an upgrade button shows a player: enabled or not, its price and its level.
+struct ShownUpgrade {
+    GUIUpgradeButton* button = nullptr;
+    int price = 0;
+    int level = 0;
+};
+
+// The button as the screen shows it; nullopt when it is not on screen, not enabled, or its texts
+// name no price or level.
+std::optional<ShownUpgrade> ReadUpgradeButton(GUIUpgradeButton* b) {
+    if (!b || !b->gameObject()->activeInHierarchy()) return std::nullopt;
+    const Button* control = b->GetComponent<Button>();
+    if (!control || !control->IsInteractable()) return std::nullopt;
+    const Text* priceText = b->PriceText.get();
+    const Text* levelText = b->LevelText.get();
+    if (!priceText || !levelText) return std::nullopt;
+    const std::optional<int> price = NumberIn(priceText->text);
+    const size_t space = levelText->text.rfind(' ');
+    const std::optional<int> level = space == std::string::npos ? std::nullopt : NumberIn(levelText->text, space);
+    if (!price || !level) return std::nullopt;
+    return ShownUpgrade{b, *price, *level};
 }
 
-constexpr UpgradeType kUpgradeTypes[] = {UpgradeType::CastleHP, UpgradeType::UnitSpeed, UpgradeType::ArrowDamage,
-                                         UpgradeType::MoneyEarnings};
+// Cheaper first; at equal prices the lower level, then the order of UpgradeType.
+bool BetterBuy(const ShownUpgrade& a, const ShownUpgrade& b) {
+    if (a.price != b.price) return a.price < b.price;
+    if (a.level != b.level) return a.level < b.level;
+    return static_cast<int>(a.button->UpgradeType) < static_cast<int>(b.button->UpgradeType);
+}
+
+// The screen rectangle's centre of a control that is on screen.
+std::optional<glm::vec2> ControlCentre(const Component* control) {
+    if (!control || !control->gameObject()->activeInHierarchy()) return std::nullopt;
+    const auto* rect = control->GetComponent<RectTransform>();
+    if (!rect) return std::nullopt;
+    return rect->screenRect().center();
+}
 
 // The control that is tapped on the screen of `state`, if the scene has it.
 Button* ScreenButton(GameState state) {
@@ -160,9 +188,10 @@ void BotPlayer::OnDisable() {
 void BotPlayer::OnGameStatePostChange(GameState newState, GameState previousState) {
     framesOnScreen = 0;
     if (previousState == GameState::Gameplay && newState != GameState::Gameplay) ReleaseIfPressed();
-    if (newState == GameState::Menu) boughtThisVisit = false;
-    if (newState == GameState::Gameplay)
+    if (newState == GameState::Menu) upgradeTapsThisVisit = 0;
+    if (newState == GameState::Gameplay) {
         if (GameManager* gm = FindSingleton<GameManager>()) playedLevel = gm->Progress.Level;
+    }
     if (newState == GameState::GameOverWin || newState == GameState::GameOverLose)
         ReportLevelEnd(newState == GameState::GameOverWin);
 }
@@ -209,11 +238,28 @@ void BotPlayer::Update() {
     }
 }
 
+// One purchase per tap, the wait after each: the next choice reads the refreshed buttons.
+// The first tap waits until the menu has finished fading in, as a person's would.
 void BotPlayer::OnMenuFrame() {
-    if (framesOnScreen < kScreenWaitFrames) return;
-    if (strategy == BotStrategy::Greedy && !boughtThisVisit) BuyUpgrades();
-    boughtThisVisit = true;
+    if (framesOnScreen < kScreenWaitFrames || !MenuFullyShown()) return;
+    if (strategy == BotStrategy::Greedy && upgradeTapsThisVisit < kMaxPurchasesPerVisit && PlanUpgradeTap()) return;
     PlanTap(ControlPoint(GameState::Menu));
+}
+
+bool BotPlayer::MenuFullyShown() {
+    const GUIMenuController* menu = Engine::FindObjectOfType<GUIMenuController>();
+    const GameObject* view = menu ? menu->PanelViewGO.get() : nullptr;
+    const CanvasGroup* fade = view ? view->GetComponent<CanvasGroup>() : nullptr;
+    return !fade || fade->alpha >= 1.0f;
+}
+
+bool BotPlayer::PlanUpgradeTap() {
+    const std::optional<glm::vec2> at = ControlCentre(CheapestAffordableUpgradeButton());
+    if (!at) return false;
+    ++upgradeTapsThisVisit;
+    ++upgradeTapsStarted;
+    PlanTap(*at);
+    return true;
 }
 
 void BotPlayer::OnGameplayFrame() {
@@ -470,37 +516,21 @@ std::optional<BotPlayer::Move> BotPlayer::ChooseMove() {
 
 // ---- upgrades --------------------------------------------------------------------------------
 
-std::optional<UpgradeType> BotPlayer::CheapestAffordableUpgrade() {
-    const GameManager* gm = FindSingleton<GameManager>();
-    const UpgradeManager* um = FindSingleton<UpgradeManager>();
-    if (!gm || !um) return std::nullopt;
-    std::optional<UpgradeType> best;
-    int bestPrice = 0;
-    int bestLevel = 0;
-    for (UpgradeType type : kUpgradeTypes) {
-        const int price = UpgradePrice(*um, type);
-        const int level = UpgradeLevel(gm->Progress, type);
-        if (gm->Progress.coins < price) continue;
-        if (!best || price < bestPrice || (price == bestPrice && level < bestLevel)) {
-            best = type;
-            bestPrice = price;
-            bestLevel = level;
-        }
+GUIUpgradeButton* BotPlayer::CheapestAffordableUpgradeButton() {
+    const GUIMenuController* menu = Engine::FindObjectOfType<GUIMenuController>();
+    if (!menu) return nullptr;
+    std::optional<ShownUpgrade> best;
+    for (const Ref<GUIUpgradeButton>& ref : menu->UpgradeButtons) {
+        const std::optional<ShownUpgrade> shown = ReadUpgradeButton(ref.get());
+        if (shown && (!best || BetterBuy(*shown, *best))) best = shown;
     }
-    return best;
+    return best ? best->button : nullptr;
 }
 
-// Buys through the purchase operation that the menu's upgrade buttons call.
-int BotPlayer::BuyUpgrades() {
-    UpgradeManager* um = FindSingleton<UpgradeManager>();
-    int bought = 0;
-    while (um && bought < kMaxPurchasesPerVisit) {
-        const std::optional<UpgradeType> type = CheapestAffordableUpgrade();
-        if (!type) break;
-        um->OnUpgradeBought(*type, UpgradePrice(*um, *type));
-        ++bought;
-    }
-    return bought;
+std::optional<UpgradeType> BotPlayer::CheapestAffordableUpgrade() {
+    const GUIUpgradeButton* b = CheapestAffordableUpgradeButton();
+    if (!b) return std::nullopt;
+    return b->UpgradeType;
 }
 
 }  // namespace tt

@@ -6,7 +6,8 @@
 // it taps the menu's start area, makes the configured scheme's gesture for each move (drags from
 // tower to tower in the drag schemes, a press held on the receiving tower in the tap schemes)
 // and taps the result screens away.
-// Between levels the greedy bot also buys upgrades.
+// Between levels the greedy bot also buys upgrades: it taps the menu's upgrade buttons, one
+// purchase per tap, choosing by what the buttons show (price, level, enabled or not).
 //
 // What must stay true:
 // - The bot never uses the game's random generator and decides on frame counts only, so a run
@@ -33,6 +34,7 @@
 
 namespace tt {
 
+class GUIUpgradeButton;
 class LevelManager;
 class Tower;
 
@@ -74,21 +76,24 @@ public:
     // sends a batch along the drawn paths towards the tower that wants it most (soldiers for a
     // tower with no path from the castle go to a tower on the way, which passes them on).
     std::optional<Move> ChooseMove();
-    // The upgrade the menu shows as cheapest among those the coins cover (ties: the lower
-    // upgrade level, then the order of UpgradeType); nullopt when none is affordable.
+    // The upgrade the menu shows as cheapest among its enabled buttons on screen (ties: the
+    // lower level shown, then the order of UpgradeType); nullopt when no button is enabled.
     static std::optional<UpgradeType> CheapestAffordableUpgrade();
-    // Buys the cheapest affordable upgrade until none is left; returns how many were bought.
-    int BuyUpgrades();
+    // The button of that upgrade; null when there is none.
+    static GUIUpgradeButton* CheapestAffordableUpgradeButton();
 
     // What the bot has done so far (tests, tools).
     int LevelsEnded() const { return levelsEnded; }
     // Move gestures started: drags in the drag schemes, held presses in the tap schemes.
     int DragsStarted() const { return dragsStarted; }
     int TapsStarted() const { return tapsStarted; }
+    // Taps on upgrade buttons (part of TapsStarted).
+    int UpgradeTapsStarted() const { return upgradeTapsStarted; }
     bool IsActing() const { return !script.empty(); }
 
-    // Frames the bot waits on a fresh menu or result screen before it taps, between two drag
-    // decisions, and between the steps of a gesture; a person needs that long too.
+    // Frames the bot waits on a fresh menu or result screen before it taps (and after each
+    // upgrade tap before the next), between two drag decisions, and between the steps of a
+    // gesture; a person needs that long too.
     static constexpr int kScreenWaitFrames = 30;
     static constexpr int kDecisionFrames = 30;
     static constexpr int kTapHoldFrames = 3;
@@ -137,6 +142,10 @@ private:
     // The configured scheme's gesture for a chosen move.
     void PlanMove(glm::vec2 from, glm::vec2 to);
     void OnMenuFrame();
+    // The menu's view is on screen at full opacity (or has no fade at all).
+    static bool MenuFullyShown();
+    // Taps the cheapest enabled upgrade button; false when there is none to tap.
+    bool PlanUpgradeTap();
     void OnGameplayFrame();
     void OnResultFrame(GameState state);
     // Where a screen control is (its rectangle's centre); the screen centre when there is none.
@@ -162,14 +171,15 @@ private:
     glm::vec2 pointer{0.0f};
     // Frames since the game state last changed, or since the bot last acted on that screen.
     int framesOnScreen = 0;
-    // The upgrades have been bought in this menu visit already.
-    bool boughtThisVisit = false;
+    // Upgrade taps made in this menu visit (bounded, whatever the buttons show).
+    int upgradeTapsThisVisit = 0;
     // The Level of the progress when the current level's play began; kNoLevel before any play.
     static constexpr int kNoLevel = -2;
     int playedLevel = kNoLevel;
     int levelsEnded = 0;
     int dragsStarted = 0;
     int tapsStarted = 0;
+    int upgradeTapsStarted = 0;
     // The run has been asked to quit; the bot does nothing more.
     bool quitting = false;
 };

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, and nothing
 # when every one of them is already present. Runs as root (apt-get) or through sudo.
+#
+#   scripts/install-deps.sh        the packages of the build, the tests and the game
+#   scripts/install-deps.sh fuzz   those and the compiler of the fuzzers (make fuzz)
 set -euo pipefail
 
 packages=(
@@ -10,6 +13,11 @@ packages=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl-dev
   libbullet-dev fonts-dejavu-core
 )
+case "${1:-}" in
+  "") ;;
+  fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+  *) echo "install-deps: unknown argument '$1' (expected nothing or fuzz)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

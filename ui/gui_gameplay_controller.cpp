@@ -64,6 +64,8 @@ void GUIGameplayController::OnGameStateChanged(GameState newState, GameState) {
     if (newState != GameState::Gameplay) return;
     UpdateLevelText();
     UpdateCoinsCounter();
+    if (const GameManager* gm = GameManager::cachedInstance())
+        Log::Info("Gameplay shows " + LevelText(gm->Progress.Level));
 }
 
 std::string GUIGameplayController::LevelText(int level) {
@@ -161,6 +163,8 @@ void GUIGameplayController::StartNextWave() {
     for (size_t i = 0; i < allWPI.size(); ++i)
         if (WaveProgressIndicator* cell = allWPI[i].get(); cell && cell->Frame)
             cell->Frame->SetActive(static_cast<int>(i) == currentWave);
+    if (static_cast<size_t>(currentWave) < waveCells.size())
+        Log::Info("Wave bar marks wave " + std::to_string(currentWave + 1) + " of " + std::to_string(waveCells.size()));
     currentWave += 1;
 }
 

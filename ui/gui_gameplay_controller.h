@@ -59,8 +59,8 @@ public:
     // Shows the alert of every listed entry equal to `path` for max(visibleTime, 2) seconds of
     // game time from now; a path that is not listed shows nothing.
     void StartWaveAlert(const Ref<BezierPathComponent>& path, float visibleTime);
-    // Marks the next cell as the wave in progress and clears every other; past the last cell
-    // every cell is clear.
+    // Marks the next cell as the wave in progress and clears every other, logging
+    // "Wave bar marks wave k of n"; past the last cell every cell is clear.
     void StartNextWave();
     // A coin worth 10 coins flying from world point `pos` to the counter.
     void AddCoinOnPosition(glm::vec3 pos);
@@ -70,7 +70,8 @@ public:
     // "Training" below level 0, otherwise "Level " and the level shown to the player.
     void UpdateLevelText();
     void UpdateCoinsCounter();
-    // On entering Gameplay: level text and coin counter; other states change nothing.
+    // On entering Gameplay: level text and coin counter, and the log line "Gameplay shows "
+    // with the level text; other states change nothing.
     void OnGameStateChanged(GameState newState, GameState oldState);
 
     // The level text for progress level `level`.

@@ -1,9 +1,11 @@
 #include "ui/gui_upgrade_button.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/game_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/engine/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
 
@@ -46,7 +48,28 @@ void GUIUpgradeButton::UpdateButton() {
 
 void GUIUpgradeButton::UI_UpgradeButtonClick() {
     if (Animator* a = ButtonAnimator.get()) a->SetTrigger("Click");
+    const std::string before = ShownText();
+    // The purchase refreshes every button, this one included.
     UpgradeManager::instance()->OnUpgradeBought(UpgradeType, Price);
+    const std::string after = ShownText();
+    const std::string name = UpgradeTypeName(UpgradeType);
+    Log::Info("Upgrade bought: " + before + " -> " + after.substr(std::min(after.size(), name.size() + 1)));
+}
+
+std::string GUIUpgradeButton::ShownText() const {
+    std::string text = UpgradeTypeName(UpgradeType);
+    if (const Text* level = LevelText.get()) text += " " + level->text;
+    return text + " " + std::to_string(Price);
+}
+
+const char* UpgradeTypeName(tt::UpgradeType type) {
+    switch (type) {
+        case tt::UpgradeType::CastleHP: return "CastleHP";
+        case tt::UpgradeType::UnitSpeed: return "UnitSpeed";
+        case tt::UpgradeType::ArrowDamage: return "ArrowDamage";
+        case tt::UpgradeType::MoneyEarnings: return "MoneyEarnings";
+    }
+    return "Unknown";
 }
 
 }  // namespace tt

@@ -12,6 +12,9 @@ namespace tt {
 class Animator;
 class Button;
 
+// The upgrade type's name as the log writes it: "CastleHP".
+const char* UpgradeTypeName(tt::UpgradeType type);
+
 class GUIUpgradeButton : public Component {
 public:
     tt::UpgradeType UpgradeType = tt::UpgradeType::CastleHP;  // which upgrade the button buys
@@ -27,11 +30,15 @@ public:
     std::string IconGreySprite;   // icon when not
     Ref<Animator> ButtonAnimator;  // plays the "Click" press animation
 
-    // Buys the upgrade at the price last shown; an unaffordable button takes no click.
+    // Buys the upgrade at the price last shown; an unaffordable button takes no click. Logs
+    // "Upgrade bought: " and what the button showed before and after, e.g.
+    // "Upgrade bought: CastleHP LEVEL 0 100 -> LEVEL 1 101".
     void UI_UpgradeButtonClick();
     // Refreshes level, price and affordability from the progress and the prices.
     void UpdateButton();
     int price() const { return Price; }
+    // What the button shows, for the log: its type, level text and price, "CastleHP LEVEL 0 100".
+    std::string ShownText() const;
 
     void Awake() override;
 

@@ -99,6 +99,8 @@ GameObject* BuildCoin() {
     return go;
 }
 
+constexpr const char* kViewName = "Hud";
+
 }  // namespace
 
 void RegisterHudTemplates() {
@@ -114,7 +116,9 @@ GameObject* BuildGameplayHud(GUIGameplayController* gui) {
     GameObject* canvas = GameObject::Create("GameplayHudCanvas");
     canvas->layer = Layers::UI_INT;
     canvas->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
-    GameObject* root = UiChild(canvas, "Hud", screen);
+    // The view first: the Gameplay panel takes the first canvas group below the canvas.
+    GameObject* root = UiChild(canvas, kViewName, screen);
+    root->AddComponent<CanvasGroup>();
 
     GameObject* level = UiChild(root, "LevelNumberText", {600.0f, 90.0f}, {0.0f, half.y - 110.0f});
     gui->LevelNumberText = Label(level, "", 64.0f, TextAlignment::Center);
@@ -129,11 +133,20 @@ GameObject* BuildGameplayHud(GUIGameplayController* gui) {
     GameObject* coins = UiChild(root, "CoinsText", {240.0f, 70.0f}, counterAt + glm::vec2(-160.0f, 0.0f));
     gui->CoinsText = Label(coins, "0", 56.0f, TextAlignment::Right);
 
-    gui->WorldUIPanel = UiChild(root, "WorldUIPanel", screen)->transform();
-    gui->CoinsHolderPanel = UiChild(root, "CoinsHolderPanel", screen)->GetComponent<RectTransform>();
+    // Beside the view, not in it: an alert made while the view is hidden must wake (and be
+    // switched off) at once, and a coin still flying when play ends must land and count.
+    gui->WorldUIPanel = UiChild(canvas, "WorldUIPanel", screen)->transform();
+    gui->CoinsHolderPanel = UiChild(canvas, "CoinsHolderPanel", screen)->GetComponent<RectTransform>();
     Engine::MakeLive(canvas);
     gui->UpdateCoinsCounter();
     return canvas;
+}
+
+GameObject* GameplayHudView(GameObject* hudCanvas) {
+    if (!hudCanvas) return nullptr;
+    for (Transform* child : hudCanvas->transform()->children())
+        if (child->gameObject()->name == kViewName) return child->gameObject();
+    return nullptr;
 }
 
 }  // namespace tt

@@ -1,7 +1,8 @@
 #pragma once
 // The gameplay display's scene objects and templates: a screen-pixel canvas with the level
 // text, the coin counter at the top right, the wave bar at the top and the holders of the wave
-// alerts and the flying coins, wired into a GUIGameplayController.
+// alerts and the flying coins, wired into a GUIGameplayController. In the Main scene the canvas
+// is the Gameplay panel, shown while the game is in play.
 #include <string>
 
 namespace tt {
@@ -26,7 +27,12 @@ struct HudTemplates {
 void RegisterHudTemplates();
 
 // Builds the display canvas (a live root object) and wires its parts into `gui`.
-// Returns the canvas object.
+// Returns the canvas object. The level text, the wave bar and the coin counter sit in one view
+// (GameplayHudView) that the Gameplay panel fades; the alerts and the flying coins sit beside it.
 GameObject* BuildGameplayHud(GUIGameplayController* gui);
+
+// The view of a canvas made by BuildGameplayHud (it carries a canvas group); null for another
+// object.
+GameObject* GameplayHudView(GameObject* hudCanvas);
 
 }  // namespace tt

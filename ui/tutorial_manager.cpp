@@ -66,6 +66,7 @@ void TutorialManager::ReleaseWave() {
     else
         Log::Warning("TutorialManager: no EnemySpawner, the tutorial releases no wave");
     waveReleased = true;
+    Log::Info("Tutorial releases the wave");
     if (Text* text = TutorialTMP.get()) {
         Tweens::Kill(text);
         Tweens::Colour(text, &text->color, kTransparentBlack, showHideAnimTime);
@@ -85,6 +86,7 @@ Sequence TutorialManager::Level_000Anim() {
         if (Tower* castleTower = CastleTower.get())
             MoveHandToWorldPosition(castleTower->transform()->position(), -1.0f, Ease::InOutCubic);
         ShowAndHideHand(true);
+        Log::Info("Tutorial hand shows the drag");
         co_await Wait::Seconds(showHideAnimTime);
 
         AnimateDown();

@@ -32,7 +32,12 @@ void EnemyUnit::ApplyBlackLook() {
     skin->set_material(Materials::Get(AssetsConfiguration::instance()->BlackMaterial));
 }
 
-void EnemyUnit::OnEnable() { towerAttacks.clear(); }
+void EnemyUnit::OnEnable() {
+    towerAttacks.clear();
+    // Room for the towers an enemy is usually in range of at once, made as it appears, so that
+    // walking into a tower's range later allocates nothing.
+    towerAttacks.reserve(kTowersInRangeGuess);
+}
 
 void EnemyUnit::SetPathAndGo(Ref<BezierPathComponent> path) {
     if (!unitMovement) unitMovement = GetComponent<UnitMovement>();

@@ -62,6 +62,8 @@ private:
     Ref<tt::UnitMovement> unitMovement;
     // Towers whose range holds this enemy; a new empty list on each enable.
     std::vector<Ref<TowerAttack>> towerAttacks;
+    // Towers whose ranges overlap on a path, for the list's first storage.
+    static constexpr size_t kTowersInRangeGuess = 4;
 };
 
 }  // namespace tt

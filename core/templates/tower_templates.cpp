@@ -36,6 +36,9 @@ constexpr float kPi = 3.14159265f;
 // The tower's body below its cap, and the cap the roof figures stand on.
 constexpr float kTowerBodyHeight = GameTemplates::kTowerRoofHeight;
 constexpr float kCapHeight = 0.15f;
+// The roof models put their deck in the bottom 30% of their box and the railing or merlons above
+// it, so the box is this tall and the figures stand on the deck at kCapHeight.
+constexpr float kCapModelHeight = 0.5f;
 // Roof figures stand in a ring on the cap, at half a soldier's size.
 constexpr float kRoofFigureScale = 0.5f;
 constexpr float kRoofFigureRing = 0.3f;
@@ -45,14 +48,15 @@ constexpr float kCastleWallHeight = 2.0f;
 
 float FloorHeight() { return AssetsConfiguration::instance()->floorHeight; }
 
-// The roof with TowerUnitsPerFloor hidden figures in a ring on its cap.
-TowerTop* BuildTop(GameObject* towerRoot, std::string_view capMaterial, MeshKind capKind) {
+// The roof with TowerUnitsPerFloor hidden figures in a ring on its cap. `capModel` tells the
+// towers apart: an archers' open wooden deck or a cannon's square platform.
+TowerTop* BuildTop(GameObject* towerRoot, std::string_view capMaterial, std::string_view capModel) {
     GameObject* top = Child(towerRoot, "Top");
     auto* towerTop = top->AddComponent<TowerTop>();
-    towerTop->towerTopMR = MeshChild(top, "Body", MeshKind::Cylinder, {0.0f, kTowerBodyHeight * 0.5f, 0.0f},
-                                     {1.2f, kTowerBodyHeight, 1.2f}, GameMaterials::STONE);
-    MeshChild(top, "Cap", capKind, {0.0f, kTowerBodyHeight + kCapHeight * 0.5f, 0.0f}, {1.5f, kCapHeight, 1.5f},
-              capMaterial);
+    towerTop->towerTopMR = ModelChild(top, "Body", "TowerBody", {0.0f, kTowerBodyHeight * 0.5f, 0.0f},
+                                      {1.2f, kTowerBodyHeight, 1.2f}, GameMaterials::STONE);
+    ModelChild(top, "Cap", capModel, {0.0f, kTowerBodyHeight + kCapModelHeight * 0.5f, 0.0f},
+               {1.5f, kCapModelHeight, 1.5f}, capMaterial);
     const int figures = GameplayConfiguration::instance()->TowerUnitsPerFloor;
     for (int i = 0; i < figures; ++i) {
         const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(figures);
@@ -110,11 +114,11 @@ void BuildRange(GameObject* towerRoot) {
     range->AddComponent<TowerAttack>();
 }
 
-GameObject* BuildPlainTower(const char* name, TowerType type, MeshKind capKind) {
+GameObject* BuildPlainTower(const char* name, TowerType type, std::string_view capModel) {
     GameObject* root = GameObject::Create(name);
     Tower* tower = BuildTowerRoot(root, type);
     tower->TowerVisualsTR = Child(root, "Visuals")->transform();
-    tower->TowerTop = BuildTop(root, GameMaterials::ROOF, capKind);
+    tower->TowerTop = BuildTop(root, GameMaterials::STONE, capModel);
     tower->TowerSelectedGO = BuildSelection(root, 2.2f);
     BuildTouch(root, {2.0f, FloorHeight(), 2.0f}, true);
     BuildRange(root);
@@ -122,15 +126,16 @@ GameObject* BuildPlainTower(const char* name, TowerType type, MeshKind capKind) 
 }
 
 GameObject* BuildArchers() {
-    GameObject* root = BuildPlainTower(TemplateNames::TOWER_ARCHERS, TowerType::TowerArchers, MeshKind::Cylinder);
+    GameObject* root = BuildPlainTower(TemplateNames::TOWER_ARCHERS, TowerType::TowerArchers, "ArcherRoof");
     Transform* top = root->transform()->Find("Top");
-    MeshChild(top->gameObject(), "Banner", MeshKind::Cube, {0.0f, kTowerBodyHeight + 0.6f, -0.5f},
-              {0.05f, 0.9f, 0.05f}, GameMaterials::ROOF);
+    // Behind the figures, so the flag never hides them from the camera.
+    ModelChild(top->gameObject(), "Banner", "Pennant", {0.0f, kTowerBodyHeight + 0.6f, 0.62f}, {0.7f, 0.9f, 0.7f},
+               GameMaterials::ROOF);
     return root;
 }
 
 GameObject* BuildCanon() {
-    GameObject* root = BuildPlainTower(TemplateNames::TOWER_CANON, TowerType::TowerCanon, MeshKind::Cube);
+    GameObject* root = BuildPlainTower(TemplateNames::TOWER_CANON, TowerType::TowerCanon, "CanonPlatform");
     Transform* top = root->transform()->Find("Top");
     MeshChild(top->gameObject(), "Barrel", MeshKind::Cylinder, {0.0f, kTowerBodyHeight + 0.35f, 0.55f},
               {0.25f, 0.6f, 0.25f}, GameMaterials::BLACK)
@@ -147,14 +152,15 @@ GameObject* BuildCanon() {
 void BuildCastleTower(GameObject* castle) {
     GameObject* root = Child(castle, "CastleTower", GameTemplates::kCastleTowerOffset);
     Tower* tower = BuildTowerRoot(root, TowerType::TowerCastle);
-    tower->TowerTop = BuildTop(root, GameMaterials::ROOF, MeshKind::Cylinder);
+    tower->TowerTop = BuildTop(root, GameMaterials::ROOF, "ArcherRoof");
     tower->TowerTop->transform()->set_localPosition({0.0f, kCastleWallHeight, 0.0f});
     tower->TowerSelectedGO = BuildSelection(root, 5.0f);
     BuildTouch(root, {4.0f, GameTemplates::kCastleTouchHeight, 2.0f}, false);
 }
 
 void BuildHpBar(GameObject* castle, Castle* component) {
-    GameObject* bar = Child(castle, "HPBar", {0.0f, kCastleWallHeight + 1.8f, 0.0f});
+    // High enough to float clear of the castle tower and the soldiers on the wall.
+    GameObject* bar = Child(castle, "HPBar", {0.0f, kCastleWallHeight + 5.5f, 0.0f});
     bar->layer = Layers::UI_INT;
     bar->AddComponent<RectTransform>()->sizeDelta = {160.0f, 20.0f};
     GameObject* back = Child(bar, "HPBack");
@@ -215,15 +221,16 @@ GameObject* BuildCastle() {
 
 // A floor slot: pivot at its bottom, one floor height tall; the first mesh renderer takes the
 // level's tower material.
-GameObject* BuildSlot(const char* name, MeshKind kind, float width, float heightShare) {
+// Storeys touch, so the stack reads as one tower; the model's ledge marks each storey.
+GameObject* BuildSlot(const char* name, float width) {
     GameObject* root = GameObject::Create(name);
     const float h = FloorHeight();
-    MeshChild(root, "Mesh", kind, {0.0f, h * 0.5f, 0.0f}, {width, h * heightShare, width}, GameMaterials::STONE);
+    ModelChild(root, "Mesh", "TowerFloor", {0.0f, h * 0.5f, 0.0f}, {width, h, width}, GameMaterials::STONE);
     return root;
 }
 
 GameObject* BuildTopSegment(const char* name, float lowerWidth, float upperWidth) {
-    GameObject* root = BuildSlot(name, MeshKind::Cylinder, lowerWidth, 1.0f);
+    GameObject* root = BuildSlot(name, lowerWidth);
     const float h = FloorHeight();
     MeshChild(root, "Ledge", MeshKind::Cylinder, {0.0f, h * 0.9f, 0.0f}, {upperWidth, h * 0.2f, upperWidth},
               GameMaterials::ROOF);
@@ -254,12 +261,9 @@ void RegisterTowerTemplates() {
     Templates::Register(TemplateNames::CASTLE, BuildCastle);
     Templates::Register(TemplateNames::TOWER_ARCHERS, BuildArchers);
     Templates::Register(TemplateNames::TOWER_CANON, BuildCanon);
-    Templates::Register(TemplateNames::TOWER_FLOOR_0,
-                        [] { return BuildSlot(TemplateNames::TOWER_FLOOR_0, MeshKind::Cube, 1.3f, 0.96f); });
-    Templates::Register(TemplateNames::TOWER_FLOOR_1,
-                        [] { return BuildSlot(TemplateNames::TOWER_FLOOR_1, MeshKind::Cylinder, 1.15f, 0.96f); });
-    Templates::Register(TemplateNames::TOWER_FLOOR_2,
-                        [] { return BuildSlot(TemplateNames::TOWER_FLOOR_2, MeshKind::Cylinder, 1.0f, 0.96f); });
+    Templates::Register(TemplateNames::TOWER_FLOOR_0, [] { return BuildSlot(TemplateNames::TOWER_FLOOR_0, 1.25f); });
+    Templates::Register(TemplateNames::TOWER_FLOOR_1, [] { return BuildSlot(TemplateNames::TOWER_FLOOR_1, 1.15f); });
+    Templates::Register(TemplateNames::TOWER_FLOOR_2, [] { return BuildSlot(TemplateNames::TOWER_FLOOR_2, 1.05f); });
     Templates::Register(TemplateNames::TOP_SEGMENT_TWO,
                         [] { return BuildTopSegment(TemplateNames::TOP_SEGMENT_TWO, 1.3f, 1.45f); });
     Templates::Register(TemplateNames::TOP_SEGMENT_THREE,

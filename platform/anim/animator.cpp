@@ -111,7 +111,9 @@ float Animator::NormalizedTime(int layer) const {
 }
 
 void Animator::Rebind() {
-    params_ = {};
+    params_.triggers.clear();  // keeps its storage for the next triggers
+    params_.bools.clear();
+    params_.floats.clear();
     layers_.assign(1, Layer{});
     if (const AnimatorState* s = FindState(entryState)) Enter(layers_[0], *s, 0.0f);
 }
@@ -162,7 +164,9 @@ void Animator::ApplyTriggers() {
     if (params_.triggers.empty()) return;
     if (layers_.empty()) layers_.resize(1);
     Layer& base = layers_[0];
-    std::vector<std::string> pending;
+    // Triggers set while these apply wait for the next evaluation. The two lists trade places
+    // and keep their storage, so setting a trigger every few frames allocates nothing.
+    std::vector<std::string>& pending = applyingTriggers_;
     pending.swap(params_.triggers);
     for (const std::string& name : pending) {
         const AnimatorState* current = FindState(base.state);
@@ -173,6 +177,7 @@ void Animator::ApplyTriggers() {
         if (target == current && target->kind == AnimatorStateKind::Loop) continue;
         Enter(base, *target, 0.0f);
     }
+    pending.clear();
 }
 
 }  // namespace tt

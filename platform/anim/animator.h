@@ -95,6 +95,8 @@ private:
     std::vector<AnimatorState> states_;
     std::vector<Layer> layers_;
     Parameters params_;
+    // The triggers being applied, taken out of params_ for that; empty outside ApplyTriggers.
+    std::vector<std::string> applyingTriggers_;
 };
 
 }  // namespace tt

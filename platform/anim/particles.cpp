@@ -44,7 +44,18 @@ void ParticleSystem::Play() {
     playing_ = true;
     cycleTime_ = 0.0f;
     rateCarry_ = 0.0f;
+    ReserveLiveParticles();
     if (emitting) Emit(burstCount);
+}
+
+// Room for the particles a cycle keeps alive at once (its burst and what the rate adds over a
+// lifetime) is made when play starts, so a steady emitter does not regrow its list while it
+// plays, and a reused effect keeps the list it had.
+void ParticleSystem::ReserveLiveParticles() {
+    const float fromRate = std::max(0.0f, emissionRate) * std::max(0.0f, startLifetime);
+    const float expected = static_cast<float>(std::max(0, burstCount)) + std::ceil(fromRate) + 1.0f;
+    const auto wanted = static_cast<size_t>(std::min(expected, static_cast<float>(std::max(0, maxParticles))));
+    if (particles_.capacity() < wanted) particles_.reserve(wanted);
 }
 
 void ParticleSystem::Stop(ParticleStop how) {

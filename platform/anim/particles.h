@@ -65,6 +65,7 @@ public:
 
 private:
     void Emit(int count);
+    void ReserveLiveParticles();
     glm::vec3 EmitDirection();
     float NextUnit();  // uniform in [0, 1)
 

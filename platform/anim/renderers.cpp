@@ -1,5 +1,7 @@
 #include "platform/anim/renderers.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "platform/engine/log.h"
@@ -116,9 +118,20 @@ void TrailRenderer::Record(double now) {
     points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(keep));
     if (!emitting) return;
     const glm::vec3 p = transform()->position();
-    if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance)
+    if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance) {
+        ReservePoints();
         points_.push_back({p, now});
+    }
 }
+
+// A trail holds at most one point per frame for `time` seconds. Room for that many at 60 frames
+// per second is made once, when the trail goes live, so a flying trail does not regrow its
+// storage frame after frame, and a reused clone keeps the storage it had.
+void TrailRenderer::ReservePoints() {
+    if (points_.capacity() == 0) points_.reserve(static_cast<size_t>(std::max(0.0f, time) * 60.0f) + 2);
+}
+
+void TrailRenderer::OnEnable() { ReservePoints(); }
 
 void TrailRenderer::LateUpdate() { Record(Time::timeAsDouble()); }
 

@@ -117,9 +117,12 @@ public:
     void Record(double now);
 
     void LateUpdate() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
+    void ReservePoints();
+
     std::vector<TrailPoint> points_;  // oldest first
 };
 

@@ -32,12 +32,16 @@ void RemoveFrom(std::vector<Ref<T>>& list, const T* item) {
 uint64_t g_activationCounter = 0;  // only grows, so later enables win ties even across resets
 
 void StepAllBrains() {
-    const std::vector<Ref<CameraBrain>> brains = Brains();  // a step may enable or disable brains
+    // A step may enable or disable brains, so the steps walk a copy of the list. The copy lives
+    // on between frames so that its storage is reused: a frame of camera work allocates nothing.
+    static std::vector<Ref<CameraBrain>> brains;
+    brains.assign(Brains().begin(), Brains().end());
     for (const Ref<CameraBrain>& ref : brains) {
         CameraBrain* b = ref.get();
         if (!b || !b->isActiveAndEnabled()) continue;
         b->StepBrain(b->ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime());
     }
+    brains.clear();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <map>
 #include <unordered_map>
@@ -49,6 +50,56 @@ struct EngineState {
 EngineState& E() {
     static EngineState s;
     return s;
+}
+
+// Reusable lists for the engine's walks over copies (activity changes, destruction, scene
+// walks). A walk may start another one from a callback, so each nesting depth has a list of its
+// own; the lists keep their storage between walks, and a frame that walks allocates nothing
+// once they have reached their working size.
+template <class T>
+class ScratchLists {
+public:
+    // The list of the next depth, empty; it is cleared and given back when the lease ends.
+    class Lease {
+    public:
+        explicit Lease(ScratchLists& owner) : owner_(owner), list_(owner.Acquire()) {}
+        ~Lease() {
+            list_.clear();
+            --owner_.depth_;
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        std::vector<T>& operator*() { return list_; }
+        std::vector<T>* operator->() { return &list_; }
+
+    private:
+        ScratchLists& owner_;
+        std::vector<T>& list_;
+    };
+
+private:
+    std::vector<T>& Acquire() {
+        if (depth_ == lists_.size()) lists_.emplace_back();  // a deque keeps earlier lists in place
+        return lists_[depth_++];
+    }
+
+    std::deque<std::vector<T>> lists_;  // one per depth reached so far
+    size_t depth_ = 0;                  // leases now held
+};
+
+ScratchLists<Handle>& HandleScratch() {
+    static ScratchLists<Handle> lists;
+    return lists;
+}
+
+ScratchLists<Transform*>& TransformScratch() {
+    static ScratchLists<Transform*> lists;
+    return lists;
+}
+
+ScratchLists<GameObject*>& ObjectScratch() {
+    static ScratchLists<GameObject*> lists;
+    return lists;
 }
 
 }  // namespace
@@ -167,9 +218,9 @@ static void CollectActivity(GameObject* go, bool parentActive, std::vector<Handl
 // The whole subtree knows its new activity before any callback runs, so a parent's Awake finds
 // its active children; then callbacks run in hierarchy order.
 static void SetHierarchyActive(GameObject* go, bool parentActive) {
-    std::vector<Handle> changed;
-    CollectActivity(go, parentActive, changed);
-    for (Handle h : changed) {
+    ScratchLists<Handle>::Lease changed(HandleScratch());
+    CollectActivity(go, parentActive, *changed);
+    for (Handle h : *changed) {
         auto* obj = static_cast<GameObject*>(detail::Resolve(h));
         if (!obj) continue;  // destroyed by an earlier callback
         if (obj->activeInHierarchy()) {
@@ -235,9 +286,10 @@ static void RunPhysicsSteps() {
 static void RunDeferredDestruction() {
     auto& q = E().destroyQueue;
     while (!q.empty()) {
-        std::vector<Handle> batch;
-        batch.swap(q);
-        for (Handle h : batch) {
+        // The batch and the queue trade storage, so neither is rebuilt from nothing.
+        ScratchLists<Handle>::Lease batch(HandleScratch());
+        batch->swap(q);
+        for (Handle h : *batch) {
             Object* o = detail::Resolve(h);
             if (!o) continue;
             if (auto* go = dynamic_cast<GameObject*>(o)) Engine::DestroyObjectNow(go);
@@ -251,8 +303,9 @@ static void DestroyCallbacks(GameObject* go) {
         SequenceScheduler::StopAll(c.get());
         if (c->awoken_) Guarded(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
     }
-    std::vector<Transform*> kids = go->transform()->children();
-    for (Transform* k : kids) DestroyCallbacks(k->gameObject());
+    ScratchLists<Transform*>::Lease kids(TransformScratch());  // OnDestroy may reparent children
+    kids->assign(go->transform()->children().begin(), go->transform()->children().end());
+    for (Transform* k : *kids) DestroyCallbacks(k->gameObject());
 }
 
 static void RemoveRoot(GameObject* go) {
@@ -532,8 +585,9 @@ void Engine::ComponentEnabledChanged(Component* c) {
 }
 
 void Engine::ForEachLiveImpl(const std::function<bool(GameObject*)>& f, bool includeInactive) {
-    std::vector<GameObject*> roots = E().roots;
-    for (GameObject* go : roots)
+    ScratchLists<GameObject*>::Lease roots(ObjectScratch());  // `f` may add or remove roots
+    roots->assign(E().roots.begin(), E().roots.end());
+    for (GameObject* go : *roots)
         if (!I::WalkLive(go, f, includeInactive)) return;
 }
 

@@ -169,7 +169,7 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {}
 
 GameObject::~GameObject() {
     // Children first, then the components; the slots of everything are released on the way.
-    std::vector<Transform*> kids = transform_.children_;
+    std::vector<Transform*> kids = std::move(transform_.children_);  // takes the storage over
     transform_.children_.clear();
     for (Transform* k : kids) {
         k->parent_ = nullptr;

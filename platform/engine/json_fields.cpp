@@ -1,9 +1,12 @@
 #include "platform/engine/json_fields.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -91,10 +94,104 @@ std::string EnumChoices(std::span<const std::string_view> names) {
     return out;
 }
 
+// Keys, names and file names come from the content; a control character in one of them (a key
+// "a\nb") must not break the message across lines, so the message shows it escaped as in JSON.
+std::string OneLine(std::string text) {
+    if (std::none_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; })) return text;
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else out += ch;
+    }
+    return out;
+}
+
+// Walks the text once before it is turned into values, for the two faults the value tree
+// cannot show or survive: the same key twice in one object (the parse would keep only the last
+// one, so a file could say two things and pass its checks) and nesting deeper than any content
+// file needs (the value tree and its printing recurse once per level). The first fault stops the
+// walk; a syntax error is left to the parse, which names its position.
+class StructureCheck : public nlohmann::json_sax<json> {
+public:
+    // Content files nest a handful of levels; this leaves room and keeps recursion shallow.
+    static constexpr std::size_t kMaxDepth = 64;
+
+    std::string fault;        // empty while the text is sound
+    std::string faultPath;    // the JSON path of the object or container at fault
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        Frame& f = frames_.back();
+        if (!f.keys.insert(k).second) {
+            faultPath = f.path;
+            fault = "the key \"" + k + "\" appears twice";
+            return false;
+        }
+        f.pendingKey = k;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool object = false;
+        std::string path;
+        std::set<std::string> keys;  // the keys seen so far in this object
+        std::string pendingKey;      // the key whose value comes next
+        std::size_t index = 0;       // the next element's index in this array
+    };
+
+    // The path of the value about to be read inside the innermost container.
+    std::string ChildPath() {
+        if (frames_.empty()) return {};
+        Frame& f = frames_.back();
+        return f.object ? JsonKeyPath(f.path, f.pendingKey) : JsonIndexPath(f.path, f.index);
+    }
+    bool Value() {
+        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+        return true;
+    }
+    bool Open(bool object) {
+        std::string path = ChildPath();
+        if (frames_.size() >= kMaxDepth) {
+            faultPath = path;
+            fault = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+            return false;
+        }
+        frames_.push_back(Frame{object, std::move(path), {}, {}, 0});
+        return true;
+    }
+    bool Close() {
+        frames_.pop_back();
+        return Value();
+    }
+
+    std::vector<Frame> frames_;
+};
+
 }  // namespace
 
 ContentError::ContentError(std::string file, std::string path, std::string reason)
-    : std::runtime_error(path.empty() ? file + ": " + reason : file + ": " + path + ": " + reason),
+    : std::runtime_error(OneLine(path.empty() ? file + ": " + reason : file + ": " + path + ": " + reason)),
       file_(std::move(file)),
       path_(std::move(path)),
       reason_(std::move(reason)) {}
@@ -119,10 +216,14 @@ json ReadJsonFile(const std::string& file) {
     std::string text;
     std::string error;
     if (!FileIo::ReadWholeFile(file, text, &error)) FailAt(file, {}, "the file cannot be read: " + error);
+    StructureCheck check;
+    json::sax_parse(text, &check);
+    if (!check.fault.empty()) FailAt(file, check.faultPath, check.fault);
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
-        // The library's text is one line: "[json.exception.parse_error.101] parse error at ...".
+    } catch (const json::exception& e) {
+        // Syntax errors and numbers too large for a double (1e400) both end the parse; the
+        // library's text is one line: "[json.exception.parse_error.101] parse error at ...".
         std::string what = e.what();
         if (auto end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
         FailAt(file, {}, "not valid JSON: " + what);

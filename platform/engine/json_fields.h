@@ -21,7 +21,9 @@ namespace tt {
 
 class ContentError : public std::runtime_error {
 public:
-    // An empty `path` is a fault of the whole file ("<file>: <reason>").
+    // An empty `path` is a fault of the whole file ("<file>: <reason>"). The message shows
+    // control characters escaped (a key "a<line break>b" as a\nb) so that it stays one line;
+    // file(), path() and reason() keep them as they were.
     ContentError(std::string file, std::string path, std::string reason);
 
     const std::string& file() const { return file_; }

@@ -57,6 +57,7 @@ namespace tt::render::gl {
     X(PFNGLUSEPROGRAMPROC, UseProgram)                                  \
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                  \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                    \
+    X(PFNGLUNIFORM1FPROC, Uniform1f)                                    \
     X(PFNGLUNIFORM2FPROC, Uniform2f)                                    \
     X(PFNGLUNIFORM3FPROC, Uniform3f)                                    \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                      \

@@ -5,9 +5,11 @@
 // Sizes follow the engine's primitives: the cube is 1 on a side, the sphere 1 across, capsule and
 // cylinder 1 across and 2 tall along y, the plane 10 x 10 facing +y, the quad 1 x 1 facing -z.
 // Every shape is centred on its origin except the plane and the ground disc, which lie in y = 0.
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/anim/renderers.h"
 
@@ -16,12 +18,18 @@ namespace tt::render {
 struct MeshVertex {
     glm::vec3 position{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};  // unit face normal, pointing out of the shape
+    // A colour of the shape's own (a roof, a door, the beach) and how far it replaces the
+    // material colour: alpha 0 takes the material, 1 draws rgb whatever the material.
+    glm::vec4 paint{1.0f, 1.0f, 1.0f, 0.0f};
 };
 
 // Shapes beyond the engine's mesh kinds that the renderer draws itself.
 enum class ExtraMesh {
     Disc,   // 1 across in y = 0, facing +y: blob shadows
     Cone,   // 1 across at y = -0.5, apex at y = 0.5: roofs
+    Water,  // the plane's 10 x 10 in a grid of facets the shader moves as waves
+    Tree,   // trunk and two canopy tiers, 1.6 tall from y = 0; the canopy takes the material
+    Rock,   // a squat faceted boulder from y = 0, painted grey
     Count
 };
 
@@ -38,5 +46,30 @@ MeshData BuildCone(int segments);
 MeshData BuildPlane();
 MeshData BuildQuad();
 MeshData BuildDisc(int segments);
+MeshData BuildWaterGrid(int cells);
+MeshData BuildTree();
+MeshData BuildRock();
+
+struct IslandShape;
+// The island in world space: grass inside the shape's edge (taking the material colour), a
+// sand beach sloping from it into the sea, a shallow turquoise shelf and a skirt below that.
+MeshData BuildIsland(const IslandShape& shape);
+
+// The named models a MeshRenderer of kind Model may ask for, and their builders. The tower
+// pieces sit in the unit cube (x, z within -0.5..0.5, y within -0.5..0.5) like the engine's
+// cube, so a model stands in for a box of the same scale; the castle is in metres, its foot at
+// y = 0. Surfaces painted with their own colour keep it; the rest takes the material.
+enum class ModelMesh {
+    TowerBody,      // round storey with a door, windows and battlements on top
+    ArcherRoof,     // a pointed roof over an overhanging eave, with a pennant
+    CanonPlatform,  // a square platform with corner merlons
+    TowerFloor,     // a stone storey with a ledge and arrow slits
+    Pennant,        // a pole with a blue flag
+    Castle,         // the keep, its walls, gate and four roofed corner towers
+    Count
+};
+// The model of that name, or Count for names that are not models.
+ModelMesh ModelByName(std::string_view name);
+MeshData BuildModel(ModelMesh model);
 
 }  // namespace tt::render

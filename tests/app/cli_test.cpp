@@ -124,15 +124,38 @@ TEST_F(CliTest, BadConfigurationStopsWithOneClearLine) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
+// Every bad command line stops before anything is set up: status 2, one usage line, and no
+// data folder, log, recording or save is created.
 TEST_F(CliTest, BadArgumentsExitWithUsage) {
-    const char* cases[] = {"--bogus", "--seconds", "--seconds -1", "--frames x", "--seconds 1 --frames 2",
-                           "--seed -3", "--data-dir"};
-    for (const char* args : cases) {
+    const std::string rec = (dir_ / "run.jsonl").string();
+    const std::string cases[] = {
+        "--bogus", "--seconds", "--seconds -1", "--frames x", "--seconds 1 --frames 2", "--seed -3", "--data-dir",
+        // unknown flags and forms
+        "-x", "headless", "--seconds=2", "--HEADLESS",
+        // missing values, also where the next word is another flag
+        "--frames", "--seed", "--log", "--content", "--check-level", "--record", "--replay", "--screenshot",
+        "--input-type", "--game-type", "--level", "--data-dir --frames 2", "--seconds --bot",
+        // bad numbers
+        "--seconds nan", "--seconds inf", "--seconds 1e400", "--seconds +2", "--seconds 2s", "--seconds ''",
+        "--frames -1", "--frames 1.5", "--frames 1e3", "--frames 99999999999999999999", "--seed 1.5",
+        "--seed 18446744073709551616", "--seed 0x10", "--level 1.5", "--level 2147483648",
+        // negative and zero counts
+        "--bot --levels 0", "--bot --levels -1", "--level -2",
+        // unknown names
+        "--bot smart", "--input-type swipe", "--game-type co-op",
+        // options that exclude each other or need another
+        "--record " + rec + " --replay " + rec, "--bot --replay " + rec, "--levels 2", "--frames 2 --seconds 1",
+    };
+    for (const std::string& args : cases) {
         SCOPED_TRACE(args);
-        const RunResult r = RunGame(std::string("--headless ") + args, dir_);
+        const std::string log = (dir_ / "log.txt").string();
+        const RunResult r = RunGame("--headless --data-dir " + data_.string() + " --log " + log + " " + args, dir_);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        for (const auto& e : fs::directory_iterator(dir_))
+            EXPECT_EQ(e.path().filename(), "stderr.txt") << "written by a run that should not start";
     }
 }
 

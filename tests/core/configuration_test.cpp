@@ -202,10 +202,38 @@ struct BadFile {
     const char* reason;
 };
 
+// A file nested far deeper than any asset: the load must stop at a fixed depth, not recurse.
+const std::string kDeepJson = std::string(100000, '[') + std::string(100000, ']');
+const std::string kDeepPath = [] {
+    std::string path;
+    for (int i = 0; i < 64; ++i) path += "[0]";
+    return path;
+}();
+
 const BadFile kBadFiles[] = {
     // Wrong JSON types and forms.
+    {"GameplayConfiguration", kDeepJson.c_str(), kDeepPath.c_str(), "nested deeper than 64 levels"},
+    {"GameplayConfiguration", R"({"CastleBaseHP": 60, "CastleBaseHP": 61})", "",
+     "the key \"CastleBaseHP\" appears twice"},
+    {"GameplayConfiguration", R"({"TowerInputAnimCurve": {"keys": [], "keys": []}})", "TowerInputAnimCurve",
+     "the key \"keys\" appears twice"},
     {"GameplayConfiguration", "[1, 2]", "", "must be a JSON object"},
     {"GameplayConfiguration", "{\"CastleBaseHP\": 60,", "", "not valid JSON"},
+    {"GameplayConfiguration", R"({"BaseUnitSpeed": 1e400})", "", "not valid JSON: number overflow"},
+    {"GameplayConfiguration", "", "", "not valid JSON"},
+    {"GameplayConfiguration", "  \n", "", "not valid JSON"},
+    {"GameplayConfiguration", "{} {}", "", "not valid JSON"},
+    {"GameplayConfiguration", "{\"CastleBaseHP\": 60} x", "", "not valid JSON"},
+    {"GameplayConfiguration", "{\"BaseUnitSpeed\": NaN}", "", "not valid JSON"},
+    {"GameplayConfiguration", "{\"InputType\": \"Drag\xFF\"}", "", "not valid JSON"},
+    {"GameplayConfiguration", "\"GameplayConfiguration\"", "", "must be a JSON object"},
+    {"GameplayConfiguration", "null", "", "must be a JSON object"},
+    {"GameplayConfiguration", R"({"CastleBaseHP": true})", "CastleBaseHP", "must be a whole number, got true"},
+    {"GameplayConfiguration", R"({"CastleBaseHP": [60]})", "CastleBaseHP", "must be a whole number"},
+    {"GameplayConfiguration", R"({"CastleBaseHP": 9223372036854775808})", "CastleBaseHP", "must fit in a 32-bit integer"},
+    {"GameplayConfiguration", R"({"CastleBaseHP": 18446744073709551616})", "CastleBaseHP", "must fit in a 32-bit integer"},
+    {"GameplayConfiguration", R"({"UseSnapping": "true"})", "UseSnapping", "must be true or false"},
+    {"GameplayConfiguration", R"({"TowerInputAnimCurve": {"keys": [3]}})", "TowerInputAnimCurve.keys[0]", "must be a JSON object"},
     {"GameplayConfiguration", R"({"TowerUnitsPerFloor": "five"})", "TowerUnitsPerFloor", "must be a whole number, got \"five\""},
     {"GameplayConfiguration", R"({"TowerUnitsPerFloor": 2.5})", "TowerUnitsPerFloor", "must be a whole number, got 2.5"},
     {"GameplayConfiguration", R"({"CastleBaseHP": 3000000000})", "CastleBaseHP", "must fit in a 32-bit integer"},
@@ -298,6 +326,32 @@ TEST_F(ConfigurationTest, BadFilesStopTheLoadWithOneLineNamingFileKeyAndReason) 
             EXPECT_EQ(what.rfind(where, 0), 0u) << what;
             EXPECT_NE(what.find(c.reason), std::string::npos) << what;
             EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+            EXPECT_EQ(e.path(), c.key);
+        }
+    }
+}
+
+// Keys come from the file: one holding a control character must still give a one-line message,
+// with the character shown escaped, while path() keeps the key as the file has it.
+TEST_F(ConfigurationTest, ControlCharactersInKeysStayOnTheMessagesLine) {
+    const struct {
+        const char* json;
+        std::string key;    // as decoded from the file
+        const char* shown;  // as the message shows it
+    } cases[] = {
+        {R"({"Coin\nAnimTime": 1})", "Coin\nAnimTime", "Coin\\nAnimTime"},
+        {R"({"Coin\r\tTime": 1})", "Coin\r\tTime", "Coin\\r\\tTime"},
+        {R"({"\u0001\u001f\u007f": 1})", "\x01\x1f\x7f", "\\u0001\\u001f\\u007f"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        WriteAsset("GUIConfiguration", c.json);
+        try {
+            Configuration::Load("GUIConfiguration");
+            ADD_FAILURE() << "loaded without complaint";
+        } catch (const ConfigError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      Configuration::AssetPath("GUIConfiguration") + ": " + c.shown + ": unknown key");
             EXPECT_EQ(e.path(), c.key);
         }
     }

@@ -118,10 +118,11 @@ TEST_F(GameManagerTest, FreshSaveStartsInMenuWithTheTutorialAndSavesANewRecord) 
 }
 
 TEST_F(GameManagerTest, ProgressLevelChoosesTheTemplate) {
-    // Twelve templates, LoopStartIndex 5: the loop replays templates 5..11 at LoopStartIndex + L.
+    // Twelve templates, LoopStartIndex 5: the shipped loop list holds the harder copies of
+    // templates 5..11, chosen at (LoopStartIndex + L) mod 7.
     const std::pair<int, const char*> cases[] = {
-        {-1, "TutorialLevel"}, {0, "Level01"}, {11, "Level12"}, {12, "Level09"},
-        {13, "Level10"},       {15, "Level12"}, {16, "Level06"}, {19, "Level09"},
+        {-1, "TutorialLevel"}, {0, "Level01"},         {11, "Level12"},     {12, "Level09Loop"},
+        {13, "Level10Loop"},   {15, "Level12Loop"},    {16, "Level06Loop"}, {19, "Level09Loop"},
     };
     for (const auto& [level, expected] : cases) {
         SCOPED_TRACE(level);

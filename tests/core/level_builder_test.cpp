@@ -114,6 +114,29 @@ TEST_F(LevelFilesTest, BadLevelFilesNameTheFileThePathAndTheReason) {
         {"point of the wrong type", [](json& j) { j["towers"][0]["position"] = "x"; }, "towers[0].position",
          "must be [x, z]"},
         {"text of the wrong type", [](json& j) { j["towerPaths"][0]["to"] = 3; }, "towerPaths[0].to", "must be text"},
+        {"object of the wrong type", [](json& j) { j["castle"] = 5; }, "castle", "must be a JSON object"},
+        {"list entry of the wrong type", [](json& j) { j["waves"][0] = "Wave_Fast"; }, "waves[0]",
+         "must be a JSON object"},
+        {"point of three numbers", [](json& j) { j["towers"][0]["position"] = {-3, 0, 1}; }, "towers[0].position",
+         "must be [x, z]"},
+        {"coordinate of the wrong type", [](json& j) { j["towers"][0]["position"] = {"-3", 0}; },
+         "towers[0].position[0]", "must be a number"},
+        {"coordinate beyond any island", [](json& j) { j["enemyPaths"][0]["points"][1][0] = 1e300; },
+         "enemyPaths[0].points[1][0]", "must be a finite number"},
+        {"via of the wrong type", [](json& j) { j["towerPaths"][0]["via"] = "around"; }, "towerPaths[0].via",
+         "must be a list of [x, z] points"},
+        {"share of the wrong type", [](json& j) { j["towerPaths"][0]["perfectAt"] = "half"; },
+         "towerPaths[0].perfectAt", "must be a number"},
+        {"fraction of a soldier", [](json& j) { j["castle"]["startUnits"] = 2.5; }, "castle.startUnits",
+         "must be a whole number"},
+        {"count beyond 32 bits", [](json& j) { j["castle"]["maxUnits"] = 9223372036854775807LL; },
+         "castle.maxUnits", "must fit in a 32-bit integer"},
+        {"no towers", [](json& j) { j["towers"] = json::array(); }, "towers", "must not be empty"},
+        {"tower without a name", [](json& j) { j["towers"][0]["name"] = ""; }, "towers[0].name", "must not be empty"},
+        {"road without a name", [](json& j) { j["enemyPaths"][0]["name"] = ""; }, "enemyPaths[0].name",
+         "must not be empty"},
+        {"zone of the wrong shape", [](json& j) { j["attackZone"]["size"] = {14}; }, "attackZone.size",
+         "must be [width, depth]"},
         {"tower off the island", [](json& j) { j["towers"][0]["position"][0] = 9; }, "towers[0].position[0]",
          "x must be within [-7, 7], got 9"},
         {"road far beyond the sea", [](json& j) { j["enemyPaths"][0]["points"][0][1] = 40; },
@@ -138,6 +161,8 @@ TEST_F(LevelFilesTest, BadLevelFilesNameTheFileThePathAndTheReason) {
          "towers[0].position", "overlaps the castle's"},
         {"path to a tower that is not there", [](json& j) { j["towerPaths"][1]["to"] = "Nowhere"; },
          "towerPaths[1].to", "no tower named \"Nowhere\""},
+        {"line break in a name the level lacks", [](json& j) { j["towerPaths"][1]["to"] = "No\nwhere"; },
+         "towerPaths[1].to", "no tower named \"No\nwhere\""},
         {"path from a tower to itself", [](json& j) { j["towerPaths"][1]["to"] = "A"; }, "towerPaths[1].to",
          "must join two different towers"},
         {"second path for one pair", [](json& j) { j["towerPaths"].push_back({{"from", "B"}, {"to", "A"}}); },
@@ -185,6 +210,7 @@ TEST_F(LevelFilesTest, BadLevelFilesNameTheFileThePathAndTheReason) {
             EXPECT_EQ(e.file(), file);
             EXPECT_EQ(e.path(), c.path) << e.what();
             EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << "the message spans lines";
         }
     }
 }
@@ -192,6 +218,27 @@ TEST_F(LevelFilesTest, BadLevelFilesNameTheFileThePathAndTheReason) {
 TEST_F(LevelFilesTest, FaultsOutsideTheLevelsJsonNameTheirFile) {
     const std::string notJson = (root_ / "levels" / "Garbled.json").string();
     Write(notJson, "{ \"castle\": ");
+    const std::string overflow = (root_ / "levels" / "Overflow.json").string();
+    Write(overflow, R"({"castle": {"position": [0, -8e400]}})");
+    const std::string empty = (root_ / "levels" / "Empty.json").string();
+    Write(empty, "");
+    const std::string notUtf8 = (root_ / "levels" / "Latin1.json").string();
+    Write(notUtf8, "{\"groundMaterial\": \"Ground_M\xE9" "adow\"}");  // Latin-1, not UTF-8
+    const std::string list = (root_ / "levels" / "List.json").string();
+    Write(list, "[" + BaseLevel().dump() + "]");
+    const std::string twice = (root_ / "levels" / "Twice.json").string();
+    Write(twice, BaseLevel().dump() + BaseLevel().dump());
+    const std::string deep = (root_ / "levels" / "Deep.json").string();
+    Write(deep, std::string(100000, '[') + std::string(100000, ']'));
+    std::string deepPath;
+    for (int i = 0; i < 64; ++i) deepPath += "[0]";
+    // The last of two equal keys would win silently: "Lava" would pass the material check.
+    const std::string repeated = (root_ / "levels" / "Repeated.json").string();
+    Write(repeated, R"({"castle": {"position": [0, -8]}, "towerMaterial": "Lava", "towerMaterial": "Tower_Stone"})");
+    const std::string repeatedInside = (root_ / "levels" / "RepeatedInside.json").string();
+    Write(repeatedInside, R"({"towers": [{"name": "A"}, {"name": "B", "name": "C"}]})");
+    const std::string folder = (root_ / "levels" / "Folder.json").string();
+    fs::create_directories(folder);
     json broken = BaseLevel();
     broken["waves"][0]["wave"] = "Broken";
     const std::string brokenWave = WriteLevel(broken);
@@ -199,6 +246,15 @@ TEST_F(LevelFilesTest, FaultsOutsideTheLevelsJsonNameTheirFile) {
         std::string level, file, path, reason;
     } cases[] = {
         {notJson, notJson, "", "not valid JSON"},
+        {overflow, overflow, "", "not valid JSON: number overflow"},
+        {empty, empty, "", "not valid JSON"},
+        {notUtf8, notUtf8, "", "not valid JSON"},
+        {list, list, "", "must be a JSON object"},
+        {twice, twice, "", "not valid JSON"},
+        {deep, deep, deepPath, "nested deeper than 64 levels"},
+        {repeated, repeated, "", "the key \"towerMaterial\" appears twice"},
+        {repeatedInside, repeatedInside, "towers[1]", "the key \"name\" appears twice"},
+        {folder, folder, "", "does not exist"},
         {(root_ / "levels" / "Absent.json").string(), (root_ / "levels" / "Absent.json").string(), "",
          "the file does not exist"},
         {brokenWave, EnemyWaveSO::AssetPath("Broken"), "NumberOfEnemies", "must be at least 1, got 0"},

@@ -233,7 +233,7 @@ std::vector<PlayerProgress> RoundTripRecords() {
     limits.coins = INT_MAX;
     limits.finishedTutorials = INT_MIN;
     limits.MoneyEarningsUpgradeLevel = -1;
-    for (double quit : {0.1, 1.0 / 3.0, 5e-324, 1e300, 9223372036854775808.0, 1e21, 123456789.123456789, -2.5}) {
+    for (double quit : {0.1, 1.0 / 3.0, 5e-324, 1e300, 9223372036854775808.0, 1e21, 123456789.123456789, -2.5, -0.0}) {
         limits.appQuitTime = quit;
         records.push_back(limits);
     }
@@ -248,6 +248,8 @@ TEST(PlayerProgressJson, EveryStoredFieldSurvivesTheText) {
         const PlayerProgressReadResult r = PlayerProgressHelper::ReadJson(json);
         ASSERT_TRUE(r.ok()) << r.reason;
         EXPECT_EQ(*r.progress, Filled(p));
+        // The next save of what was read must write the same text again.
+        EXPECT_EQ(PlayerProgressHelper::WriteJson(*r.progress), json);
     }
 }
 
@@ -275,6 +277,7 @@ TEST(PlayerProgressJson, AcceptedTexts) {
          with([](PlayerProgress& p) { p.appQuitTime = 9223372036854775808.0; })},
         {"{\"appQuitTime\":-1.5e2}", with([](PlayerProgress& p) { p.appQuitTime = -150; })},
         {" {\"coins\" : -0 }\n", Filled({})},
+        {"{\"appQuitTime\":1e-500}", Filled({})},  // below the smallest double: 0
         {"{\"Coins\":5,\"level\":2}", Filled({})},  // keys are matched exactly
     };
     for (const Case& c : cases) {
@@ -338,6 +341,15 @@ std::vector<RejectedJson> RejectedJsonTexts() {
         {"2^64", "{\"coins\":18446744073709551616}", E::OutOfRange},
         {"-10^20", "{\"Level\":-100000000000000000000}", E::OutOfRange},
         {"invalid UTF-8", "{\"x\":\"\xFF\"}", E::NotUtf8},
+        {"invalid UTF-8 in a key", "{\"co\xC3ins\":1}", E::NotUtf8},
+        {"invalid UTF-8 after the object", "{\"coins\":1}\xED\xA0\x80", E::NotUtf8},
+        {"escaped lone surrogate", "{\"x\":\"\\ud800\"}", E::NotJson},
+        {"duplicate key spelled with an escape", "{\"coins\":1,\"co\\u0069ns\":2}", E::DuplicateKey},
+        {"1e500 as an int", "{\"coins\":1e500}", E::OutOfRange},
+        {"1e500 under an unknown key", "{\"x\":[1e500]}", E::OutOfRange},
+        {"-2^63", "{\"Level\":-9223372036854775808}", E::OutOfRange},
+        {"below -2^63", "{\"Level\":-9223372036854775809}", E::OutOfRange},
+        {"2^63 as a bool", "{\"musicOn\":9223372036854775808}", E::WrongType},
         {"deep arrays", "{\"x\":" + Nested(100000, "[", "]") + "}", E::TooDeep},
         {"deep objects", "{\"x\":" + Nested(100000, "{\"a\":", "}").insert(100000 * 5, "1") + "}", E::TooDeep},
         {"deep top-level array", Nested(100000, "[", "]"), E::NotAnObject},
@@ -409,6 +421,16 @@ std::vector<UnreadableFile> UnreadableFiles() {
         {"trailing line break", Encryptor::EncryptBase64("{\"coins\":5}") + "\n", E::NotBase64},
         {"not UTF-8", "/w==", E::NotUtf8},
         {"JSON without Base64", "{\"coins\":5}", E::NotBase64},
+        {"lone padding", "=", E::NotBase64},
+        {"padding after a whole group", "AAAA=", E::NotBase64},
+        {"one character", "Y", E::NotBase64},
+        {"two characters", "YW", E::NotBase64},
+        {"six characters", Encryptor::EncryptBase64("{\"coins\":5}").substr(0, 6), E::NotBase64},
+        {"outside the alphabet", "YW-j", E::NotBase64},
+        {"a byte above ASCII", "YW\xC3\xA9", E::NotBase64},
+        {"a NUL byte", std::string("YW\0j", 4), E::NotBase64},
+        {"a line break inside", Encryptor::EncryptBase64("{\"coins\":5}").insert(8, "\n"), E::NotBase64},
+        {"Base64 of bytes that are not JSON", "AAAA", E::NotJson},
     };
     for (const RejectedJson& j : RejectedJsonTexts()) {
         // Texts the encoder cannot take (empty, not UTF-8) are covered by the cases above.

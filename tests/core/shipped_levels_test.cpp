@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -64,7 +66,18 @@ protected:
         names.insert(names.end(), config->AllLevels.begin(), config->AllLevels.end());
         return names;
     }
+    // The tutorial, the ordered list, then the replayed list.
+    static std::vector<std::string> LevelNamesWithLoop() {
+        std::vector<std::string> names = LevelNames();
+        const std::vector<std::string>& loop = LevelsConfiguration::instance()->LoopLevels;
+        names.insert(names.end(), loop.begin(), loop.end());
+        return names;
+    }
     static LevelData Read(const std::string& name) { return LevelFiles::Read(LevelFiles::LevelPath(name)); }
+    static nlohmann::json ReadJson(const std::string& name) {
+        std::ifstream in(LevelFiles::LevelPath(name));
+        return nlohmann::json::parse(in);
+    }
     // The Main scene with the saved progress at `level`, after its first frames.
     static void PlayScene(int level) {
         Engine::ResetForTesting();
@@ -78,7 +91,7 @@ protected:
 };
 
 TEST_F(ShippedLevelsTest, EveryListedLevelPassesTheChecksAndBuildsWhatItsFileLists) {
-    for (const std::string& name : LevelNames()) {
+    for (const std::string& name : LevelNamesWithLoop()) {
         SCOPED_TRACE(name);
         LevelData data;
         ASSERT_NO_THROW(data = Read(name));
@@ -99,6 +112,35 @@ TEST_F(ShippedLevelsTest, EveryListedLevelPassesTheChecksAndBuildsWhatItsFileLis
             EXPECT_TRUE(w.Path);
         }
         GameObject::DestroyImmediate(root);
+    }
+}
+
+// Past the end of the list the game replays the levels from LoopStartIndex on, in order, and
+// the loop entry for level L is LoopLevels[(LoopStartIndex + L) mod count]. Each replayed file
+// must keep the map of the level it stands for (a map edited in one file only makes the loop
+// play a different island) and keep that level's waves in their order, adding harder ones.
+TEST_F(ShippedLevelsTest, LoopLevelsReplayTheMapsFromTheLoopStartWithExtraWaves) {
+    const LevelsConfiguration* config = LevelsConfiguration::instance();
+    const std::size_t start = static_cast<std::size_t>(config->LoopStartIndex);
+    ASSERT_LT(start, config->AllLevels.size());
+    ASSERT_EQ(config->LoopLevels.size(), config->AllLevels.size() - start);
+    for (std::size_t i = 0; i < config->LoopLevels.size(); ++i) {
+        const std::string& loopName = config->LoopLevels[i];
+        const std::string& playedName = config->AllLevels[start + i];
+        SCOPED_TRACE(loopName + " replays " + playedName);
+        nlohmann::json loop = ReadJson(loopName);
+        nlohmann::json played = ReadJson(playedName);
+        const nlohmann::json loopWaves = loop["waves"];
+        const nlohmann::json playedWaves = played["waves"];
+        loop.erase("waves");
+        played.erase("waves");
+        EXPECT_EQ(loop, played) << "the map differs";
+        // The replayed waves, in order, within the loop's list.
+        std::size_t next = 0;
+        for (const nlohmann::json& w : loopWaves)
+            if (next < playedWaves.size() && w == playedWaves[next]) ++next;
+        EXPECT_EQ(next, playedWaves.size()) << "a wave of the replayed level is missing or out of order";
+        EXPECT_GT(loopWaves.size(), playedWaves.size()) << "the loop adds no wave";
     }
 }
 

@@ -1,5 +1,5 @@
 // The bot player: it starts levels through the menu's control, drags soldiers through the real
-// drag-and-release gesture, buys upgrades between levels, reports every ended level, a run it
+// drag-and-release gesture, buys upgrades between levels by tapping the menu's buttons, reports every ended level, a run it
 // played replays to the same state, and it ends the first level in every gesture scheme.
 #include <gtest/gtest.h>
 
@@ -38,6 +38,7 @@
 #include "platform/input/recording.h"
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
+#include "platform/tween/tweens.h"
 #include "platform/pool/object_pool.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -51,6 +52,8 @@
 #include "ui/gui_gameplay_controller.h"
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
+#include "ui/gui_upgrade_button.h"
+#include "ui/panels/panel_scene.h"
 #include "ui/gui_win_controller.h"
 #include "units/enemy_unit.h"
 #include "units/player_unit.h"
@@ -180,6 +183,7 @@ protected:
 
     void ResetAll() {
         Engine::ResetForTesting();
+        Tweens::ResetForTesting();  // the panels fade with tweens
         Input::ResetForTesting();
         InputRecorder::ResetForTesting();
         Screen::ResetForTesting();
@@ -191,13 +195,15 @@ protected:
         return dirs_.back();
     }
 
-    // The main scene as the game builds it, with a fresh save folder and a bot.
-    BotPlayer* BuildGame(BotStrategy strategy, int levelsToPlay = 0, int coins = 0) {
+    // The main scene as the game builds it, with a fresh save folder (at progress `level`:
+    // the menu shows its upgrade buttons from level 0 on) and a bot.
+    BotPlayer* BuildGame(BotStrategy strategy, int levelsToPlay = 0, int coins = 0, int level = -1) {
         Paths::SetPersistentDataPath(NewDir());
         GameObject* managers = GameObject::Create("GameManager");
         managers->AddComponent<GameManager>();
         Engine::MakeLive(managers);
         GameManager::instance()->Progress.coins = coins;
+        GameManager::instance()->Progress.Level = level;
 
         GameObject* economy = GameObject::Create("Managers");
         economy->AddComponent<UpgradeManager>()->MoneySpawnList.assign(100, false);
@@ -227,14 +233,27 @@ protected:
         input->groundLayerMask = 1u << Layers::GROUND_INT;
         Engine::MakeLive(drag);
 
-        GameObject::CreateLive("EventSystem")->AddComponent<EventSystem>();
+        GameObject* events = GameObject::CreateLive("EventSystem");
+        events->AddComponent<EventSystem>();
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->AddComponent<Canvas>();
         ControlPanel<GUIMenuController>(canvas, "MenuPanel");
         ControlPanel<GUIWinController>(canvas, "WinPanel");
         ControlPanel<GUILoseController>(canvas, "LosePanel");
+        // The panels, the menu's coin counter and its upgrade buttons, as the Main scene has them.
+        BuildMenuPanels(canvas, events);
         Engine::MakeLive(canvas);
+        UpgradeManager::instance()->MenuController = canvas->GetComponentInChildren<GUIMenuController>();
         return BotPlayer::Install(strategy, levelsToPlay);
+    }
+    static GUIUpgradeButton* UpgradeButton(UpgradeType type) {
+        for (const Ref<GUIUpgradeButton>& b : GUIMenuController::instance()->UpgradeButtons)
+            if (b && b->UpgradeType == type) return b.get();
+        return nullptr;
+    }
+    static int UpgradeLevels() {
+        const PlayerProgress& p = GameManager::instance()->Progress;
+        return p.CastleHpUpgradeLevel + p.UnitSpeedUpgradeLevel + p.ArrowDamageUpgradeLevel + p.MoneyEarningsUpgradeLevel;
     }
 
     static void Frames(int n) {
@@ -434,18 +453,24 @@ struct UpgradeCase {
 
 class BotUpgradeTest : public BotPlayerTest, public ::testing::WithParamInterface<UpgradeCase> {};
 
+// The bot taps the menu's buttons, one purchase per tap, reading their prices and levels, until
+// no button is enabled; then it taps to start.
 TEST_P(BotUpgradeTest, BuysTheCheapestAffordableUntilNoneIsLeft) {
     const UpgradeCase& c = GetParam();
-    BotPlayer* bot = BuildGame(BotStrategy::Greedy);
+    BotPlayer* bot = BuildGame(BotStrategy::Greedy, 0, c.coins, 0);
     PlayerProgress& p = GameManager::instance()->Progress;
-    p.coins = c.coins;
     p.CastleHpUpgradeLevel = c.castleLevel;
     p.UnitSpeedUpgradeLevel = c.speedLevel;
     p.ArrowDamageUpgradeLevel = c.damageLevel;
     p.MoneyEarningsUpgradeLevel = c.moneyLevel;
+    const int before = UpgradeLevels();
+    Frames(1);  // the menu shows its buttons
     EXPECT_EQ(BotPlayer::CheapestAffordableUpgrade(), c.cheapest);
-    EXPECT_EQ(bot->BuyUpgrades(), c.boughtInAVisit);
-    EXPECT_FALSE(BotPlayer::CheapestAffordableUpgrade().has_value());
+    ASSERT_TRUE(FramesUntil([] { return State() == GameState::Gameplay; }, 600));
+    EXPECT_EQ(bot->UpgradeTapsStarted(), c.boughtInAVisit);
+    EXPECT_EQ(UpgradeLevels() - before, c.boughtInAVisit) << "one purchase per tap";
+    for (const Ref<GUIUpgradeButton>& b : GUIMenuController::instance()->UpgradeButtons)
+        EXPECT_FALSE(b->IsActive) << "left enabled: " << UpgradeTypeName(b->UpgradeType);
 }
 
 // Default prices: 100 + 1.1 x level, rounded.
@@ -459,13 +484,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UpgradeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(BotPlayerTest, GreedyBuysInTheMenuBeforeItStarts) {
-    BuildGame(BotStrategy::Greedy, 0, 250);
-    ASSERT_TRUE(FramesUntil([] { return State() == GameState::Gameplay; }, 120));
+    BuildGame(BotStrategy::Greedy, 0, 250, 0);
+    ASSERT_TRUE(FramesUntil([] { return State() == GameState::Gameplay; }, 300));
     const PlayerProgress& p = GameManager::instance()->Progress;
     EXPECT_EQ(p.coins, 50);
     EXPECT_EQ(p.CastleHpUpgradeLevel, 1);
     EXPECT_EQ(p.UnitSpeedUpgradeLevel, 1);
     EXPECT_EQ(p.ArrowDamageUpgradeLevel, 0);
+}
+
+// The purchase comes from a press and a release on the button's rectangle, and the button then
+// shows the next level and price (greyed, since the coins left do not cover it).
+TEST_F(BotPlayerTest, UpgradeTapRaisesTheLevelAndTheButtonShowsIt) {
+    BotPlayer* bot = BuildGame(BotStrategy::Greedy, 0, 150, 0);
+    Frames(1);
+    GUIUpgradeButton* castle = UpgradeButton(UpgradeType::CastleHP);
+    ASSERT_NE(castle, nullptr);
+    EXPECT_EQ(castle->LevelText->text, "LEVEL 0");
+    EXPECT_EQ(castle->PriceText->text, "100 <sprite=0>");
+    EXPECT_TRUE(castle->IsActive);
+    const RectTransform* rect = castle->GetComponent<RectTransform>();
+    std::vector<glm::vec2> presses;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            if (Input::GetMouseButtonDown(0)) presses.emplace_back(Input::mousePosition());
+            return GameManager::instance()->Progress.CastleHpUpgradeLevel == 1;
+        },
+        120));
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_TRUE(rect->ContainsScreenPoint(presses[0])) << "pressed where the button is";
+    EXPECT_EQ(bot->UpgradeTapsStarted(), 1);
+    EXPECT_EQ(State(), GameState::Menu) << "the start tap comes after the bot's wait";
+    EXPECT_EQ(GameManager::instance()->Progress.coins, 50);
+    EXPECT_EQ(castle->LevelText->text, "LEVEL 1");
+    EXPECT_EQ(castle->PriceText->text, "101 <sprite=0>");
+    EXPECT_FALSE(castle->IsActive);
+    EXPECT_FALSE(UpgradeButton(UpgradeType::UnitSpeed)->IsActive) << "every button is refreshed";
+}
+
+// Before the tutorial is won the menu hides its upgrades, and the bot buys nothing it cannot see.
+TEST_F(BotPlayerTest, HiddenUpgradesAreNotBought) {
+    BotPlayer* bot = BuildGame(BotStrategy::Greedy, 0, 500);
+    ASSERT_TRUE(FramesUntil([] { return State() == GameState::Gameplay; }, 300));
+    EXPECT_EQ(bot->UpgradeTapsStarted(), 0);
+    EXPECT_EQ(GameManager::instance()->Progress.coins, 500);
 }
 
 // ---- record and replay ---------------------------------------------------------------------------
@@ -478,7 +540,7 @@ protected:
     uint64_t RecordRun(const std::string& file) {
         Random::InitState(kSeed);
         EXPECT_TRUE(InputRecorder::StartRecording(file, kSeed));
-        BuildGame(BotStrategy::Greedy, 0, 150);
+        BuildGame(BotStrategy::Greedy, 0, 150, 0);  // an upgrade tap, then play
         Frames(kRunFrames);
         InputRecorder::StopRecording();
         return Engine::StateHash();
@@ -488,7 +550,7 @@ protected:
         ResetAll();
         Random::InitState(recording.seed);
         InputRecorder::StartReplay(std::move(recording));
-        BuildGame(BotStrategy::Greedy, 0, 150);
+        BuildGame(BotStrategy::Greedy, 0, 150, 0);
         Frames(kRunFrames + 5);
         return Engine::StateHash();
     }

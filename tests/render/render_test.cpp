@@ -21,6 +21,7 @@
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/path/path_component.h"
 #include "platform/render/figure_pose.h"
 #include "platform/render/font.h"
 #include "platform/render/graphics_session.h"
@@ -420,6 +421,111 @@ TEST_F(RenderTest, TextDrawsGlyphsAndTheCoinSprite) {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) dark += Near(At({x, y}), {0, 0, 0}, 30) ? 1 : 0;
     EXPECT_GT(dark, 200);
+}
+
+// The ground box named "Island" draws as a rounded island: its material as grass inside the box,
+// a sand beach just outside it, and nothing beyond the beach's foot. Paths stay plain to see on
+// every level ground, the sandy one included.
+TEST_F(RenderTest, TheIslandShowsItsGroundMaterialABeachAndPathsThatStandOut) {
+    struct Ground {
+        const char* name;
+        Color color;
+    };
+    const Ground grounds[] = {{"meadow", {0.55f, 0.80f, 0.37f, 1.0f}}, {"dunes", {0.886f, 0.788f, 0.557f, 1.0f}}};
+    const Rgb sand{232, 211, 162};
+    for (const Ground& g : grounds) {
+        SCOPED_TRACE(g.name);
+        Engine::ResetForTesting();
+        SetUp();
+        MeshRenderer* island = Mesh(MeshKind::Cube, {0.0f, -0.25f, 4.0f}, g.color, {8.0f, 0.5f, 10.0f});
+        island->gameObject()->name = "Island";
+        GameObject* road = GameObject::CreateLive("Road");
+        road->AddComponent<BezierPathComponent>()->SetAnchors({{-1.5f, 0.0f, -4.0f}, {-1.5f, 0.0f, 12.0f}});
+        Render();
+        const Rgb grass = AtWorld({1.5f, 0.0f, 3.0f});
+        const Rgb path = AtWorld({-1.5f, 0.02f, 3.0f});
+        const Rgb lit{static_cast<int>(g.color.r * 255), static_cast<int>(g.color.g * 255), static_cast<int>(g.color.b * 255)};
+        EXPECT_TRUE(Near(grass, lit, 45)) << grass.r << " " << grass.g << " " << grass.b;
+        EXPECT_TRUE(Near(AtWorld({4.4f, -0.2f, 3.0f}), sand, 40));       // the beach
+        EXPECT_TRUE(Near(AtWorld({0.0f, -0.6f, 16.0f}), kBackground, 2));  // open sea
+        const int contrast = std::abs(grass.r - path.r) + std::abs(grass.g - path.g) + std::abs(grass.b - path.b);
+        EXPECT_GT(contrast, 60) << path.r << " " << path.g << " " << path.b;
+    }
+}
+
+// Named models draw their material where they stand; painted details keep their own colour,
+// and names the renderer does not know still draw a box rather than nothing.
+TEST_F(RenderTest, NamedModelsDrawTheirMaterialAndUnknownNamesFallBackToABox) {
+    const char* names[] = {"TowerBody", "TowerFloor", "CanonPlatform", "Castle", "NoSuchModel"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        Engine::ResetForTesting();
+        SetUp();
+        MeshRenderer* mr = Mesh(MeshKind::Model, {0.0f, 0.0f, 2.0f}, {0.95f, 0.2f, 0.2f, 1.0f}, glm::vec3(1.5f));
+        mr->meshName = name;
+        Render();
+        // Seen from behind (the camera's side is -z): the middle of the piece shows its material.
+        const Rgb px = AtWorld({0.0f, std::string(name) == "Castle" ? 1.0f : 0.3f, 2.0f});
+        EXPECT_EQ(Dominant(px), 0) << px.r << " " << px.g << " " << px.b;
+        EXPECT_FALSE(Near(px, kBackground, 10));
+    }
+}
+
+// UI hung below a world object (the castle's hit-point bar) is drawn over that object.
+TEST_F(RenderTest, WorldUiIsDrawnOverTheObjectItHangsFrom) {
+    GameObject* holder = GameObject::Create("Castle");
+    holder->transform()->set_position({1.0f, 2.0f, 3.0f});
+    GameObject* bar = GameObject::Create("HPBar");
+    bar->transform()->SetParent(holder->transform(), false);
+    bar->AddComponent<RectTransform>()->sizeDelta = {160.0f, 40.0f};
+    GameObject* fill = GameObject::Create("HPFill");
+    fill->transform()->SetParent(bar->transform(), false);
+    fill->AddComponent<RectTransform>()->sizeDelta = {160.0f, 40.0f};
+    auto* img = fill->AddComponent<Image>();
+    img->color = {1.0f, 0.0f, 1.0f, 1.0f};
+    img->type = ImageType::Filled;
+    img->fillAmount = 1.0f;
+    Engine::MakeLive(holder);
+    Render();
+    EXPECT_TRUE(Near(AtWorld({1.0f, 2.0f, 3.0f}), {255, 0, 255}, 3));
+    EXPECT_TRUE(Near(At({2, 2}), kBackground, 2));
+}
+
+// Sprite images draw their painted art in the largest square of their rectangle: the coin is
+// round (its rectangle's corners stay clear), the tutorial hand is a white glove.
+TEST_F(RenderTest, SpriteImagesDrawTheirArtNotAFlatRectangle) {
+    struct Case {
+        const char* sprite;
+        const char* objectName;
+        bool goldCentre;
+    };
+    const Case cases[] = {{"coin", "Icon", true}, {"", "CoinIcon", true}, {"hand", "Hand", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objectName);
+        Engine::ResetForTesting();
+        SetUp();
+        GameObject* canvasGo = GameObject::Create("Canvas");
+        canvasGo->AddComponent<Canvas>();
+        GameObject* go = GameObject::Create(c.objectName);
+        go->transform()->SetParent(canvasGo->transform(), false);
+        go->AddComponent<RectTransform>()->sizeDelta = {600.0f, 600.0f};
+        auto* img = go->AddComponent<Image>();
+        img->sprite = c.sprite;
+        img->color = {1.0f, 0.8f, 0.1f, 1.0f};
+        Engine::MakeLive(canvasGo);
+        Render();
+        const glm::vec2 mid(kW * 0.5f, kH * 0.5f);
+        const float half = 300.0f * static_cast<float>(kW) / 1080.0f;
+        EXPECT_TRUE(Near(At(mid + glm::vec2(half - 2.0f)), kBackground, 2));  // a corner of the rectangle
+        const Rgb centre = At(mid + glm::vec2(4.0f, 4.0f));
+        if (c.goldCentre) {
+            EXPECT_GT(centre.r, 200);
+            EXPECT_GT(centre.g, 150);
+            EXPECT_LT(centre.b, 110);
+        } else {
+            EXPECT_FALSE(Near(centre, kBackground, 10));
+        }
+    }
 }
 
 TEST_F(RenderTest, ScreenshotWritesAPngAndRestoresTheScreenSize) {

@@ -166,7 +166,8 @@ TEST_F(EnemyWaveTest, ShippedWavesLoadAndNameTheShippedEnemies) {
         const char* name;
         bool boss;
     } cases[] = {{"RunnerWave", false},       {"BossWave", true},         {"Wave_Basic_Small", false},
-                 {"Wave_Basic_Medium", false}, {"Wave_Basic_Large", false}, {"Wave_Fast", false}};
+                 {"Wave_Basic_Medium", false}, {"Wave_Basic_Large", false}, {"Wave_Fast", false},
+                 {"Wave_Fast_Pack", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto wave = EnemyWaveSO::Load(c.name);

@@ -5,7 +5,9 @@
 #include "core/scene_constants.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/engine/log.h"
 #include "platform/ui/graphics.h"
+#include "ui/hud_builder.h"
 #include "ui/gui_event_system_lock.h"
 #include "ui/gui_upgrade_button.h"
 #include "ui/gui_lose_controller.h"
@@ -67,19 +69,77 @@ GameObject* Popup(GUISystem* system, GameObject* canvas, const std::string& name
     return card;
 }
 
-// A panel around the controller's view whose PreShowEvent runs the controller's refresh.
-template <class Controller>
-void ControllerPanel(GUISystem* system, GameObject* canvasRoot, PanelNameID id) {
+// A panel around the controller's view whose PreShowEvent runs the controller's refresh and
+// then `logShown`, which logs what the refreshed screen shows.
+template <class Controller, class LogShown>
+void ControllerPanel(GUISystem* system, GameObject* canvasRoot, PanelNameID id, LogShown logShown) {
     for (Controller* c : canvasRoot->GetComponentsInChildren<Controller>(true)) {
         GameObject* view = c->PanelViewGO.get();
         if (!view) continue;
         GUIPanel* panel = AttachPanel(system, c->gameObject(), view, id, PanelType::Screen);
         panel->switchInteractable = false;
         const Ref<Controller> ref(c);
-        panel->PreShowEvent.push_back([ref] {
-            if (ref) ref->UI_OnPreShowEvent();
+        panel->PreShowEvent.push_back([ref, logShown] {
+            if (!ref) return;
+            ref->UI_OnPreShowEvent();
+            logShown(*ref);
         });
     }
+}
+
+// The art of one upgrade button: background and icon, each in colour (affordable) and grey.
+struct UpgradeArt {
+    UpgradeType type;
+    const char* title;
+    const char* icon;
+    const char* iconGrey;
+};
+
+constexpr const char* kUpgradeBackSprite = "upgrade_back";
+constexpr const char* kUpgradeBackGreySprite = "upgrade_back_grey";
+constexpr UpgradeArt kUpgradeArt[] = {
+    {UpgradeType::CastleHP, "CASTLE", "icon_castle_hp", "icon_castle_hp_grey"},
+    {UpgradeType::UnitSpeed, "SPEED", "icon_unit_speed", "icon_unit_speed_grey"},
+    {UpgradeType::ArrowDamage, "ARROWS", "icon_arrow_damage", "icon_arrow_damage_grey"},
+    {UpgradeType::MoneyEarnings, "COINS", "icon_money_earnings", "icon_money_earnings_grey"},
+};
+constexpr Color kUpgradeTextColour{0.17f, 0.17f, 0.17f, 1.0f};
+
+Text* ButtonText(GameObject* button, const char* name, glm::vec2 position, float fontSize) {
+    auto* t = UiChild(button, name, position, {220.0f, 50.0f})->AddComponent<Text>();
+    t->fontSize = fontSize;
+    t->color = kUpgradeTextColour;
+    t->raycastTarget = false;
+    return t;
+}
+
+// One upgrade button: the background image takes the taps, the icon above the title, then the
+// level and the price; the badge in the corner shows while the upgrade is affordable.
+GUIUpgradeButton* UpgradeButton(GameObject* holder, const UpgradeArt& art, float x) {
+    GameObject* go = UiChild(holder, std::string("Upgrade") + art.title, {x, 0.0f}, {240.0f, 300.0f});
+    auto* back = go->AddComponent<Image>();
+    back->sprite = kUpgradeBackGreySprite;
+    go->AddComponent<Button>();  // before the upgrade button, which finds it at creation
+    auto* b = go->AddComponent<GUIUpgradeButton>();
+    b->UpgradeType = art.type;
+    b->ButtonBackImage = back;
+    b->BackColorSprite = kUpgradeBackSprite;
+    b->BackGreySprite = kUpgradeBackGreySprite;
+    auto* icon = UiChild(go, "Icon", {0.0f, 75.0f}, {120.0f, 120.0f})->AddComponent<Image>();
+    icon->sprite = art.iconGrey;
+    icon->raycastTarget = false;
+    b->ButtonIconImage = icon;
+    b->IconColorSprite = art.icon;
+    b->IconGreySprite = art.iconGrey;
+    ButtonText(go, "Title", {0.0f, -15.0f}, 36.0f)->text = art.title;
+    b->LevelText = ButtonText(go, "Level", {0.0f, -65.0f}, 32.0f);
+    b->PriceText = ButtonText(go, "Price", {0.0f, -115.0f}, 40.0f);
+    GameObject* badge = UiChild(go, "Affordable", {95.0f, 135.0f}, {50.0f, 50.0f});
+    auto* badgeImage = badge->AddComponent<Image>();
+    badgeImage->color = Color{1.0f, 0.85f, 0.1f, 1.0f};
+    badgeImage->raycastTarget = false;
+    b->PopupPanelGO = badge;
+    return b;
 }
 
 // The menu's coin counter at the top and its four upgrade buttons in a row at the bottom,
@@ -94,52 +154,46 @@ void BuildMenuUpgrades(GUIMenuController* menu) {
 
     GameObject* holder = UiChild(view, "Upgrades", {0.0f, -700.0f}, {1040.0f, 320.0f});
     menu->UpgradesButtonHolderGO = holder;
-    struct Entry {
-        UpgradeType type;
-        const char* title;
-        Color colour;
-    };
-    const Entry entries[] = {{UpgradeType::CastleHP, "CASTLE", Color{0.90f, 0.35f, 0.30f, 1.0f}},
-                             {UpgradeType::UnitSpeed, "SPEED", Color{0.30f, 0.70f, 0.35f, 1.0f}},
-                             {UpgradeType::ArrowDamage, "ARROWS", Color{0.30f, 0.50f, 0.90f, 1.0f}},
-                             {UpgradeType::MoneyEarnings, "COINS", Color{0.95f, 0.75f, 0.20f, 1.0f}}};
     float x = -390.0f;
-    for (const Entry& e : entries) {
-        GameObject* go = UiChild(holder, std::string("Upgrade") + e.title, {x, 0.0f}, {240.0f, 300.0f});
+    for (const UpgradeArt& art : kUpgradeArt) {
+        menu->UpgradeButtons.emplace_back(UpgradeButton(holder, art, x));
         x += 260.0f;
-        auto* back = go->AddComponent<Image>();
-        back->color = e.colour;
-        go->AddComponent<Button>();  // before the upgrade button, which finds it at creation
-        auto* b = go->AddComponent<GUIUpgradeButton>();
-        b->UpgradeType = e.type;
-        b->ButtonBackImage = back;
-        GameObject* icon = UiChild(go, "Icon", {0.0f, 60.0f}, {200.0f, 60.0f});
-        auto* iconText = icon->AddComponent<Text>();
-        iconText->text = e.title;
-        iconText->fontSize = 44.0f;
-        auto* level = UiChild(go, "Level", {0.0f, -10.0f}, {220.0f, 60.0f})->AddComponent<Text>();
-        level->fontSize = 36.0f;
-        b->LevelText = level;
-        auto* price = UiChild(go, "Price", {0.0f, -90.0f}, {220.0f, 60.0f})->AddComponent<Text>();
-        price->fontSize = 40.0f;
-        b->PriceText = price;
-        GameObject* badge = UiChild(go, "Affordable", {95.0f, 135.0f}, {50.0f, 50.0f});
-        badge->AddComponent<Image>()->color = Color{1.0f, 0.85f, 0.1f, 1.0f};
-        badge->GetComponent<Image>()->raycastTarget = false;
-        b->PopupPanelGO = badge;
-        menu->UpgradeButtons.emplace_back(b);
     }
+}
+
+// What a result screen shows, for the log: "GameoverWin shows Training".
+template <class Controller>
+void LogShownLevel(PanelNameID id, const Controller& c) {
+    if (const Text* t = c.LevelText.get()) Log::Info(std::string(PanelNameIDName(id)) + " shows " + t->text);
+}
+
+// What the menu shows of the upgrades once they are on screen, for the log.
+void LogShownUpgrades(const GUIMenuController& menu) {
+    const GameObject* holder = menu.UpgradesButtonHolderGO.get();
+    if (!holder || !holder->activeSelf()) return;
+    std::string line = "Upgrades shown:";
+    const char* separator = " ";
+    for (const Ref<GUIUpgradeButton>& b : menu.UpgradeButtons) {
+        if (!b) continue;
+        line += separator + b->ShownText();
+        separator = ", ";
+    }
+    Log::Info(line);
 }
 
 }  // namespace
 
-void BuildMenuPanels(GameObject* canvasRoot, GameObject* eventSystemObject) {
+void BuildMenuPanels(GameObject* canvasRoot, GameObject* eventSystemObject, GameObject* gameplayHud) {
     BuildPanelSystem(canvasRoot, eventSystemObject);
     GUISystem* system = canvasRoot->GetComponent<GUISystem>();
-    ControllerPanel<GUIMenuController>(system, canvasRoot, PanelNameID::Menu);
+    ControllerPanel<GUIMenuController>(system, canvasRoot, PanelNameID::Menu, LogShownUpgrades);
     for (GUIMenuController* menu : canvasRoot->GetComponentsInChildren<GUIMenuController>(true)) BuildMenuUpgrades(menu);
-    ControllerPanel<GUIWinController>(system, canvasRoot, PanelNameID::GameoverWin);
-    ControllerPanel<GUILoseController>(system, canvasRoot, PanelNameID::GameoverLose);
+    if (GameObject* view = GameplayHudView(gameplayHud))
+        AttachPanel(system, gameplayHud, view, PanelNameID::Gameplay, PanelType::Screen);
+    ControllerPanel<GUIWinController>(system, canvasRoot, PanelNameID::GameoverWin,
+                                      [](const GUIWinController& c) { LogShownLevel(PanelNameID::GameoverWin, c); });
+    ControllerPanel<GUILoseController>(system, canvasRoot, PanelNameID::GameoverLose,
+                                       [](const GUILoseController& c) { LogShownLevel(PanelNameID::GameoverLose, c); });
     BuildPauseAndSettingsPanels(system, canvasRoot);
 }
 
