@@ -37,14 +37,14 @@ fuzz:
 	@bash scripts/install-deps.sh fuzz
 	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DTT_FUZZ=ON -DTT_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tt_fuzzers
-	@# The game only writes the seed saves; the fuzzers run without them if it does not build.
-	-cmake --build $(FUZZ_BUILD) -j $(JOBS) --target towertide
+	@# The game itself writes the seed saves of the save fuzzer.
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tt_fuzzers towertide
 	bash tools/fuzz/run.sh $(FUZZ_BUILD)
 
 # Instruction counts of a fixed headless bot run (valgrind); see tools/callgrind.sh.
 callgrind: build
+	@bash scripts/install-deps.sh callgrind
 	BUILD=$(BUILD) bash tools/callgrind.sh
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

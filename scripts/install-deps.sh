@@ -4,6 +4,7 @@
 #
 #   scripts/install-deps.sh        the packages of the build, the tests and the game
 #   scripts/install-deps.sh fuzz   those and the compiler of the fuzzers (make fuzz)
+#   scripts/install-deps.sh callgrind   those and valgrind (make callgrind)
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,8 @@ packages=(
 case "${1:-}" in
   "") ;;
   fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
-  *) echo "install-deps: unknown argument '$1' (expected nothing or fuzz)" >&2; exit 2 ;;
+  callgrind) packages+=(valgrind) ;;
+  *) echo "install-deps: unknown argument '$1' (expected nothing, fuzz or callgrind)" >&2; exit 2 ;;
 esac
 
 missing=()

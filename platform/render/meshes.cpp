@@ -213,9 +213,10 @@ MeshData BuildExtraMesh(ExtraMesh kind) {
     switch (kind) {
         case ExtraMesh::Disc: return BuildDisc(16);
         case ExtraMesh::Cone: return BuildCone(8);
-        case ExtraMesh::Water: return BuildWaterGrid(40);
+        case ExtraMesh::Water: return BuildWaterGrid(20);
         case ExtraMesh::Tree: return BuildTree();
         case ExtraMesh::Rock: return BuildRock();
+        case ExtraMesh::Pebble: return BuildSphere(6, 4);
         case ExtraMesh::Count: break;
     }
     return {};

@@ -30,6 +30,7 @@ enum class ExtraMesh {
     Water,  // the plane's 10 x 10 in a grid of facets the shader moves as waves
     Tree,   // trunk and two canopy tiers, 1.6 tall from y = 0; the canopy takes the material
     Rock,   // a squat faceted boulder from y = 0, painted grey
+    Pebble, // a sphere of few facets, 1 across: fists and helmets, drawn by the hundred
     Count
 };
 

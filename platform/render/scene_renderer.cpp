@@ -44,6 +44,7 @@ constexpr int kConeMesh = kEngineMeshes + static_cast<int>(ExtraMesh::Cone);
 constexpr int kWaterMesh = kEngineMeshes + static_cast<int>(ExtraMesh::Water);
 constexpr int kTreeMesh = kEngineMeshes + static_cast<int>(ExtraMesh::Tree);
 constexpr int kRockMesh = kEngineMeshes + static_cast<int>(ExtraMesh::Rock);
+constexpr int kPebbleMesh = kEngineMeshes + static_cast<int>(ExtraMesh::Pebble);
 constexpr int kFirstModelMesh = kEngineMeshes + static_cast<int>(ExtraMesh::Count);
 constexpr int kIslandMesh = kFirstModelMesh + static_cast<int>(ModelMesh::Count);
 static_assert(kIslandMesh + 1 == SceneRenderer::kMeshCount, "one bucket per shape");
@@ -56,14 +57,14 @@ constexpr float kEnemyRoadHalfWidth = 0.65f;
 constexpr float kStripRim = 0.14f;
 constexpr float kStripLift = 0.02f;
 constexpr glm::vec4 kSand{0.910f, 0.827f, 0.635f, 1.0f};    // #E8D3A2
-constexpr glm::vec4 kRoadSand{0.86f, 0.76f, 0.56f, 1.0f};
-constexpr glm::vec4 kStripRimColor{0.70f, 0.58f, 0.40f, 1.0f};
+constexpr glm::vec4 kRoadSand{0.86f, 0.76f, 0.56f, 1.0f};       // enemy roads: a trodden, darker sand
+constexpr glm::vec4 kStripRimColor{0.70f, 0.58f, 0.40f, 1.0f};  // the edge that sets a strip off the grass
 constexpr glm::vec4 kBone{0.95f, 0.92f, 0.82f, 1.0f};       // the boss's horns
 constexpr glm::vec4 kIron{0.36f, 0.38f, 0.42f, 1.0f};       // helmets
-constexpr float kWorldUiScale = 1.5f;
-constexpr glm::vec3 kLeaf{0.33f, 0.62f, 0.30f};  // what tree canopies lean towards on any ground  // world UI size against the screen canvases
+constexpr float kWorldUiScale = 1.5f;  // world UI size against the screen canvases, for phone reading
+constexpr glm::vec4 kCardColour{0.49f, 0.83f, 0.40f, 1.0f};  // an affordable upgrade: fresh green under dark text
+constexpr glm::vec3 kLeaf{0.33f, 0.62f, 0.30f};  // what tree canopies lean towards on any ground
 constexpr glm::vec4 kWater{0.310f, 0.702f, 0.851f, 1.0f};   // #4FB3D9
-constexpr glm::vec4 kRoof{0.478f, 0.353f, 0.263f, 1.0f};    // #7A5A43
 constexpr glm::vec4 kHead{0.961f, 0.812f, 0.659f, 1.0f};    // warm skin tone, the same for every side
 constexpr glm::vec4 kShadow{0.05f, 0.10f, 0.05f, 0.35f};    // blob under a figure
 // Key light from the upper left of the screen and a little towards the camera; cool fill opposite.
@@ -103,11 +104,13 @@ void main() {
     vColor = vec4(mix(iColor.rgb, aPaint.rgb, aPaint.a), iColor.a);
     vLocal = aPos;
     vec4 world = m * vec4(aPos, 1.0);
-    if (uShade == 3) {
+#ifdef WATER
+    {
         // Two crossing swells; the facets tilt with them, so the sea seems to move.
         world.y += 0.10 * sin(world.x * 0.55 + uTime * 1.3) + 0.08 * sin(world.z * 0.7 - uTime * 1.05)
                  + 0.05 * sin((world.x + world.z) * 1.3 + uTime * 2.1);
     }
+#endif
     vWorld = world.xyz;
     gl_Position = uViewProj * world;
 }
@@ -138,13 +141,15 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 base = vColor.rgb;
-    if (uShade == 3) {
+#ifdef WATER
+    {
         // Flat facets from the moved surface itself; crests catch a lighter second tone.
         n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
         if (n.y < 0.0) n = -n;
         float crest = smoothstep(0.06, 0.18, vWorld.y - uWaterLevel);
         base = mix(base, vec3(0.62, 0.86, 0.95), crest * 0.6);
     }
+#endif
     float key = max(dot(n, uKeyDir), 0.0);
     float fill = max(dot(n, uFillDir), 0.0);
     vec3 light = vec3(0.60, 0.61, 0.64) + vec3(0.48, 0.44, 0.36) * key + vec3(0.10, 0.14, 0.22) * fill;
@@ -233,10 +238,12 @@ void main() {
 }
 )";
 
-unsigned CompileShader(GLenum type, const char* body, std::string* error) {
+// `defines` goes between the version line and the body ("#define WATER\n" builds the sea's
+// variant of the world shader, so the solid shapes never pay for the waves).
+unsigned CompileShader(GLenum type, const char* body, std::string* error, const char* defines = "") {
     const unsigned s = gl::CreateShader(type);
-    const char* parts[] = {ShaderHeader(), body};
-    gl::ShaderSource(s, 2, parts, nullptr);
+    const char* parts[] = {ShaderHeader(), defines, body};
+    gl::ShaderSource(s, 3, parts, nullptr);
     gl::CompileShader(s);
     GLint ok = 0;
     gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -250,9 +257,9 @@ unsigned CompileShader(GLenum type, const char* body, std::string* error) {
     return s;
 }
 
-unsigned LinkProgram(const char* vs, const char* fs, std::string* error) {
-    const unsigned v = CompileShader(GL_VERTEX_SHADER, vs, error);
-    const unsigned f = v ? CompileShader(GL_FRAGMENT_SHADER, fs, error) : 0;
+unsigned LinkProgram(const char* vs, const char* fs, std::string* error, const char* defines = "") {
+    const unsigned v = CompileShader(GL_VERTEX_SHADER, vs, error, defines);
+    const unsigned f = v ? CompileShader(GL_FRAGMENT_SHADER, fs, error, defines) : 0;
     if (!f) {
         if (v) gl::DeleteShader(v);
         return 0;
@@ -323,7 +330,8 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(std::string* error) {
     worldProgram_ = LinkProgram(kWorldVs, kWorldFs, error);
-    lineProgram_ = worldProgram_ ? LinkProgram(kLineVs, kLineFs, error) : 0;
+    waterProgram_ = worldProgram_ ? LinkProgram(kWorldVs, kWorldFs, error, "#define WATER\n") : 0;
+    lineProgram_ = waterProgram_ ? LinkProgram(kLineVs, kLineFs, error) : 0;
     uiProgram_ = lineProgram_ ? LinkProgram(kUiVs, kUiFs, error) : 0;
     if (!uiProgram_) return false;
 
@@ -407,6 +415,7 @@ void SceneRenderer::UploadMesh(int index, const std::vector<MeshVertex>& data) {
 void SceneRenderer::Shutdown() {
     if (!worldProgram_) return;
     gl::DeleteProgram(worldProgram_);
+    gl::DeleteProgram(waterProgram_);
     gl::DeleteProgram(lineProgram_);
     gl::DeleteProgram(uiProgram_);
     gl::DeleteVertexArrays(kMeshCount, meshVao_.data());
@@ -418,7 +427,7 @@ void SceneRenderer::Shutdown() {
     gl::DeleteBuffers(1, &uiVbo_);
     gl::DeleteTextures(1, &fontTexture_);
     gl::DeleteTextures(1, &spriteTexture_);
-    worldProgram_ = lineProgram_ = uiProgram_ = 0;
+    worldProgram_ = waterProgram_ = lineProgram_ = uiProgram_ = 0;
     ready_ = false;
 }
 
@@ -426,7 +435,8 @@ void SceneRenderer::Shutdown() {
 
 void SceneRenderer::AddMesh(int mesh, Shade shade, const glm::mat4& model, const glm::vec4& color) {
     if (color.w <= 0.001f) return;
-    const bool transparent = color.w < 0.999f || shade != Shade::Lit;
+    // Blobs and sprites blend soft edges; the sea is as solid as the shapes.
+    const bool transparent = color.w < 0.999f || (shade != Shade::Lit && shade != Shade::Water);
     buckets_[static_cast<size_t>(mesh)][static_cast<size_t>(shade) * 2 + (transparent ? 1 : 0)].push_back({model, color});
 }
 
@@ -446,8 +456,9 @@ void SceneRenderer::AddFigure(GameObject* go, const glm::mat4& base, const glm::
     AddMesh(static_cast<int>(MeshKind::Sphere), Shade::Lit, root * Trs({0.0f, 1.05f * pose.squash, 0.02f}, glm::vec3(0.38f)),
             {kHead.x, kHead.y, kHead.z, color.w});
     const float reach = 0.12f + 0.32f * pose.punch;  // the fists ride at the sides, the right one punches
-    AddMesh(static_cast<int>(MeshKind::Sphere), Shade::Lit, root * Trs({0.24f, 0.62f, reach}, glm::vec3(0.15f)), color);
-    AddMesh(static_cast<int>(MeshKind::Sphere), Shade::Lit, root * Trs({-0.24f, 0.62f, 0.08f}, glm::vec3(0.15f)), color);
+    // Fists are small on screen: the few-faceted sphere keeps hundreds of figures cheap to draw.
+    AddMesh(kPebbleMesh, Shade::Lit, root * Trs({0.24f, 0.62f, reach}, glm::vec3(0.15f)), color);
+    AddMesh(kPebbleMesh, Shade::Lit, root * Trs({-0.24f, 0.62f, 0.08f}, glm::vec3(0.15f)), color);
     const glm::vec3 feet(base[3]);
     const float size = 0.85f * glm::length(glm::vec3(base[0]));
     AddMesh(kDiscMesh, Shade::Blob, Trs(feet + glm::vec3(0.0f, 0.03f, 0.0f), glm::vec3(size, 1.0f, size)),
@@ -465,7 +476,7 @@ void SceneRenderer::AddEnemyGear(GameObject* owner, const glm::mat4& head, const
         AddMesh(kConeMesh, Shade::Lit, head * Trs({0.0f, 0.24f, -0.04f}, {0.36f, 0.34f, 0.36f}), hood);
         return;
     }
-    AddMesh(static_cast<int>(MeshKind::Sphere), Shade::Lit, head * Trs({0.0f, 0.08f, 0.0f}, {0.42f, 0.3f, 0.42f}), iron);
+    AddMesh(kPebbleMesh, Shade::Lit, head * Trs({0.0f, 0.08f, 0.0f}, {0.42f, 0.3f, 0.42f}), iron);
     if (name.find("Boss") == std::string::npos) return;
     for (float side : {-1.0f, 1.0f}) {
         glm::mat4 horn = head * Trs({0.2f * side, 0.2f, 0.0f}, glm::vec3(1.0f));
@@ -474,19 +485,8 @@ void SceneRenderer::AddEnemyGear(GameObject* owner, const glm::mat4& head, const
     }
 }
 
-void SceneRenderer::AddModel(const std::string& name, const glm::mat4& base, const glm::vec4& color) {
-    if (name == "Castle") {  // a round keep (its tower stands on top) with four roofed turrets
-        AddMesh(static_cast<int>(MeshKind::Cylinder), Shade::Lit, base * Trs({0.0f, 1.0f, 0.0f}, {2.2f, 1.0f, 2.2f}), color);
-        for (float sx : {-1.0f, 1.0f})
-            for (float sz : {-1.0f, 1.0f}) {
-                const glm::vec3 at(1.2f * sx, 0.0f, 1.2f * sz);
-                AddMesh(static_cast<int>(MeshKind::Cylinder), Shade::Lit, base * Trs(at + glm::vec3(0, 1.1f, 0), {0.7f, 1.1f, 0.7f}),
-                        color);
-                AddMesh(kConeMesh, Shade::Lit, base * Trs(at + glm::vec3(0, 2.55f, 0), {0.9f, 0.7f, 0.9f}),
-                        {kRoof.x, kRoof.y, kRoof.z, color.w});
-            }
-        return;
-    }
+// A model name the renderer has no model for still draws: a box on the object's foot.
+void SceneRenderer::AddModel(const glm::mat4& base, const glm::vec4& color) {
     AddMesh(static_cast<int>(MeshKind::Cube), Shade::Lit, base * Trs({0.0f, 0.5f, 0.0f}, glm::vec3(1.0f)), color);
 }
 
@@ -597,7 +597,7 @@ void SceneRenderer::CollectObject(GameObject* go, const glm::vec3& cameraPos, co
             else if (model != ModelMesh::Count) {
                 AddMesh(kFirstModelMesh + static_cast<int>(model), Shade::Lit, world, color);
                 if (model == ModelMesh::Castle) castleFeet_.emplace_back(world[3].x, world[3].z);
-            } else if (mr->mesh == MeshKind::Model) AddModel(mr->meshName, world, color);
+            } else if (mr->mesh == MeshKind::Model) AddModel(world, color);
             else AddMesh(static_cast<int>(mr->mesh), Shade::Lit, world, color);
         } else if (auto* bezier = dynamic_cast<BezierPathComponent*>(comp.get())) {
             paths_.push_back({bezier, HasComponentNamed(go, "TowerPath")});
@@ -734,20 +734,27 @@ void SceneRenderer::BuildLayout() {
 // ---- drawing ------------------------------------------------------------------------------------
 
 void SceneRenderer::FlushBuckets(const glm::mat4& viewProj, bool transparent) {
-    gl::UseProgram(worldProgram_);
-    gl::UniformMatrix4fv(gl::GetUniformLocation(worldProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl::Uniform3f(gl::GetUniformLocation(worldProgram_, "uKeyDir"), kKeyDir.x, kKeyDir.y, kKeyDir.z);
-    gl::Uniform3f(gl::GetUniformLocation(worldProgram_, "uFillDir"), kFillDir.x, kFillDir.y, kFillDir.z);
-    gl::Uniform1f(gl::GetUniformLocation(worldProgram_, "uTime"), Time::time());
-    gl::Uniform1f(gl::GetUniformLocation(worldProgram_, "uWaterLevel"), waterLevel_);
-    const GLint shadeLoc = gl::GetUniformLocation(worldProgram_, "uShade");
+    for (unsigned program : {worldProgram_, waterProgram_}) {
+        gl::UseProgram(program);
+        gl::UniformMatrix4fv(gl::GetUniformLocation(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl::Uniform3f(gl::GetUniformLocation(program, "uKeyDir"), kKeyDir.x, kKeyDir.y, kKeyDir.z);
+        gl::Uniform3f(gl::GetUniformLocation(program, "uFillDir"), kFillDir.x, kFillDir.y, kFillDir.z);
+        gl::Uniform1f(gl::GetUniformLocation(program, "uTime"), Time::time());
+        gl::Uniform1f(gl::GetUniformLocation(program, "uWaterLevel"), waterLevel_);
+    }
     // Shadows lie under everything see-through, sprites over it. The sea goes after the solid
     // shapes, so the island and everything on it hide most of it before it is shaded.
     for (Shade shade : {Shade::Blob, Shade::Lit, Shade::Water, Shade::Sprite}) {
-        gl::Uniform1i(shadeLoc, static_cast<int>(shade));
+        const unsigned program = shade == Shade::Water ? waterProgram_ : worldProgram_;
+        bool bound = false;
         for (int mesh = 0; mesh < kMeshCount; ++mesh) {
             Bucket& b = buckets_[static_cast<size_t>(mesh)][static_cast<size_t>(shade) * 2 + (transparent ? 1 : 0)];
             if (b.empty()) continue;
+            if (!bound) {
+                gl::UseProgram(program);
+                gl::Uniform1i(gl::GetUniformLocation(program, "uShade"), static_cast<int>(shade));
+                bound = true;
+            }
             gl::BindVertexArray(meshVao_[static_cast<size_t>(mesh)]);
             gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.size() * sizeof(Instance)), b.data(), GL_STREAM_DRAW);
@@ -894,10 +901,14 @@ glm::vec4 Greyed(const glm::vec4& c) {
     return {g, g, g, c.w};
 }
 
-// Art for HUD images that carry no sprite name of their own, by their object's name.
-std::optional<SpriteArt> ArtByObjectName(std::string_view name) {
-    if (name == "CoinIcon" || name == "Coin") return SpriteArt::Coin;
-    return std::nullopt;
+// Art for HUD images that carry no sprite name of their own, by their object's name: the coin
+// counter's icon and the flying coins, and the wave alert's round badge and its pointer.
+enum class HudShape { None, Coin, Disc, Pointer };
+HudShape HudShapeByObjectName(std::string_view name) {
+    if (name == "CoinIcon" || name == "Coin") return HudShape::Coin;
+    if (name == "Badge") return HudShape::Disc;
+    if (name == "Tip") return HudShape::Pointer;
+    return HudShape::None;
 }
 
 }  // namespace
@@ -922,23 +933,36 @@ void SceneRenderer::PushSprite(SpriteArt art, const UiRect& r, const glm::vec4& 
     PushUiQuad(sq.min, sq.max, uvA, uvB, col, 3.0f);
 }
 
-void SceneRenderer::DrawImage(GameObject* go, const Image& img, const UiRect& r, float scale) {
+void SceneRenderer::DrawImage(GameObject* go, const Image& img, const UiRect& r, float scale, glm::vec2 parentCentre) {
     const glm::vec4 col = ToVec(img.drawColor());
     if (col.w <= 0.001f) return;
     const std::string& sprite = img.activeSprite();
     const float fill = img.type == ImageType::Filled ? img.clampedFillAmount() : 1.0f;
-    std::optional<SpriteArt> art = SpriteArtByName(sprite);
-    if (!art && sprite.empty()) art = ArtByObjectName(go->name);
-    if (art) {
-        // Art keeps its own colours; the image colour only fades it, unless it was set on purpose.
-        const bool plainTint = sprite.empty();
-        PushSprite(*art, r, plainTint ? glm::vec4(1.0f, 1.0f, 1.0f, col.w) : col);
+    const HudShape hud = sprite.empty() ? HudShapeByObjectName(go->name) : HudShape::None;
+    if (hud == HudShape::Coin) {  // the coin art keeps its own gold; the image only fades it
+        PushSprite(SpriteArt::Coin, r, {1.0f, 1.0f, 1.0f, col.w});
+        return;
+    }
+    if (hud == HudShape::Disc) {
+        PushRounded(Square(r), 0.5f * std::min(r.size().x, r.size().y), col);
+        return;
+    }
+    if (hud == HudShape::Pointer && glm::distance(r.center(), parentCentre) > 1e-3f) {
+        // An arrowhead pointing away from the centre of the rectangle it hangs from.
+        const glm::vec2 dir = glm::normalize(r.center() - parentCentre), side(-dir.y, dir.x);
+        const float size = std::min(r.size().x, r.size().y);
+        PushUiTriangle(r.center() + dir * size * 0.55f, r.center() - dir * size * 0.45f + side * size * 0.7f,
+                       r.center() - dir * size * 0.45f - side * size * 0.7f, col);
+        return;
+    }
+    if (const std::optional<SpriteArt> art = SpriteArtByName(sprite)) {
+        PushSprite(*art, r, col);
         return;
     }
     const Button* button = go->GetComponent<Button>();
     const bool pressed = button && button->state() == ButtonState::Pressed;
     switch (PanelStyleByName(sprite)) {
-        case PanelStyle::Card: PushCard(r, col, pressed, scale); return;
+        case PanelStyle::Card: PushCard(r, kCardColour * col, pressed, scale); return;
         case PanelStyle::CardGrey: PushCard(r, Greyed(col), pressed, scale); return;
         case PanelStyle::None: break;
     }
@@ -992,7 +1016,12 @@ void SceneRenderer::WalkUi(GameObject* go, const UiWalk& walk) {
     const ui_detail::Placement p = ui_detail::PlacementOf(go, walk.canvas);
     const UiRect cr = ui_detail::RectOf(p);
     const UiRect r{walk.centre + cr.min * walk.scale, walk.centre + cr.max * walk.scale};
-    if (const Image* img = go->GetComponent<Image>(); img && img->enabled()) DrawImage(go, *img, r, walk.scale);
+    if (const Image* img = go->GetComponent<Image>(); img && img->enabled()) {
+        glm::vec2 parentCentre = r.center();
+        if (const Transform* parent = go->transform()->parent())
+            parentCentre = walk.centre + ui_detail::PlacementOf(parent->gameObject(), walk.canvas).centre * walk.scale;
+        DrawImage(go, *img, r, walk.scale, parentCentre);
+    }
     if (const Text* text = go->GetComponent<Text>())
         DrawText(go, r, text->fontSize * walk.scale * std::abs(p.scale.y));
     for (Transform* child : go->transform()->children()) WalkUi(child->gameObject(), walk);
@@ -1004,7 +1033,8 @@ void SceneRenderer::WalkWorldUi(GameObject* go, const ui_detail::Placement& pare
     if (go == at.root) p.centre = glm::vec2(0.0f);  // the root hangs at its world point
     const UiRect cr = ui_detail::RectOf(p);
     const UiRect r{at.screen + cr.min * scale, at.screen + cr.max * scale};
-    if (const Image* img = go->GetComponent<Image>(); img && img->enabled()) DrawImage(go, *img, r, scale);
+    if (const Image* img = go->GetComponent<Image>(); img && img->enabled())
+        DrawImage(go, *img, r, scale, at.screen + parent.centre * scale);
     if (const Text* text = go->GetComponent<Text>()) DrawText(go, r, text->fontSize * scale * std::abs(p.scale.y));
     for (Transform* child : go->transform()->children()) WalkWorldUi(child->gameObject(), p, at, scale);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The renderer: after the frame's logic it walks the scene and draws what the components
-// describe (meshes with their materials, figures posed from their animators, blob shadows,
-// lines, trails, particles), then the UI canvases on top. It needs a current OpenGL 3.3 core
-// (or ES 3.0) context and never changes the scene.
+// describe (meshes and named models with their materials, figures posed from their animators,
+// blob shadows, lines, trails, particles), then UI hung below world objects and the UI canvases
+// on top. Scenery it dresses itself: the root "Island" ground box becomes a rounded island with
+// a beach, the root "Water" plane a moving sea, every bezier path a sand strip on the grass, and
+// rocks and trees fill the grass clear of towers, paths and the castle. It needs a current
+// OpenGL 3.3 core (or ES 3.0) context and never changes the scene.
 #include <array>
 #include <string>
 #include <vector>
@@ -51,7 +54,7 @@ public:
     const DrawStats& lastStats() const { return stats_; }
 
     // Index of an instance bucket: one per engine mesh kind, extra shape, model and the island.
-    static constexpr int kMeshCount = 19;
+    static constexpr int kMeshCount = 20;
     // How an instance is shaded: lit facets, a soft ground blob, a round camera-facing sprite,
     // the moving sea.
     enum class Shade { Lit, Blob, Sprite, Water, Count };
@@ -90,7 +93,7 @@ private:
     void CollectObject(GameObject* go, const glm::vec3& cameraPos, const glm::mat4& cameraRot);
     void AddMesh(int mesh, Shade shade, const glm::mat4& model, const glm::vec4& color);
     void AddFigure(GameObject* go, const glm::mat4& base, const glm::vec4& color);
-    void AddModel(const std::string& name, const glm::mat4& base, const glm::vec4& color);
+    void AddModel(const glm::mat4& base, const glm::vec4& color);
     void AddLine(const std::vector<glm::vec3>& pts, const glm::vec4& color, float width, bool tile,
                  glm::vec2 uvScale, glm::vec2 uvOffset, bool patterned, const glm::vec3& cameraPos);
     void AddTrail(GameObject* go, const glm::vec3& cameraPos);
@@ -111,12 +114,12 @@ private:
     void PushRounded(const UiRect& r, float radius, const glm::vec4& color);
     void PushCard(const UiRect& r, const glm::vec4& color, bool pressed, float scale);
     void PushSprite(SpriteArt art, const UiRect& r, const glm::vec4& color);
-    void DrawImage(GameObject* go, const Image& img, const UiRect& r, float scale);
+    void DrawImage(GameObject* go, const Image& img, const UiRect& r, float scale, glm::vec2 parentCentre);
     void WalkWorldUi(GameObject* go, const ui_detail::Placement& parent, const WorldUi& at, float scale);
     void DrawText(GameObject* go, const UiRect& r, float pixelSize);
 
     bool ready_ = false;
-    unsigned worldProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0;
+    unsigned worldProgram_ = 0, waterProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0;
     std::array<unsigned, kMeshCount> meshVbo_{};
     std::array<unsigned, kMeshCount> meshVao_{};
     std::array<int, kMeshCount> meshVertexCount_{};

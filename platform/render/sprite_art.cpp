@@ -81,26 +81,38 @@ constexpr vec3 kGold{0.98f, 0.79f, 0.27f};
 constexpr vec3 kGoldRim{0.82f, 0.56f, 0.10f};
 constexpr vec3 kGoldShine{1.0f, 0.93f, 0.62f};
 
-struct Canvas {
+struct Painter {
     std::vector<uint8_t>& px;
     // Lays `color` over the sprite where `sdf` is negative, with a pixel of smoothing.
+    // Blocks whose centre lies further from the shape than their own reach are skipped whole.
     template <class F>
     void Fill(F sdf, vec3 color, float alpha = 1.0f) {
+        constexpr int kBlock = 16;
         const float pixel = 2.0f / static_cast<float>(kSpriteCell);
-        for (int y = 0; y < kSpriteCell; ++y)
-            for (int x = 0; x < kSpriteCell; ++x) {
-                const vec2 p((static_cast<float>(x) + 0.5f) * pixel - 1.0f, 1.0f - (static_cast<float>(y) + 0.5f) * pixel);
-                const float cover = std::clamp(0.5f - sdf(p) / pixel, 0.0f, 1.0f) * alpha;
-                if (cover <= 0.0f) continue;
-                uint8_t* o = &px[(static_cast<size_t>(y) * kSpriteCell + static_cast<size_t>(x)) * 4];
-                const float a0 = o[3] / 255.0f;
-                const float a = cover + a0 * (1.0f - cover);
-                for (int c = 0; c < 3; ++c) {
-                    const float mixed = (color[c] * cover + o[c] / 255.0f * a0 * (1.0f - cover)) / std::max(a, 1e-6f);
-                    o[c] = static_cast<uint8_t>(std::lround(std::clamp(mixed, 0.0f, 1.0f) * 255.0f));
-                }
-                o[3] = static_cast<uint8_t>(std::lround(a * 255.0f));
+        const float reach = pixel * kBlock * 0.75f;
+        for (int by = 0; by < kSpriteCell; by += kBlock)
+            for (int bx = 0; bx < kSpriteCell; bx += kBlock) {
+                const vec2 centre((static_cast<float>(bx) + kBlock * 0.5f) * pixel - 1.0f,
+                                  1.0f - (static_cast<float>(by) + kBlock * 0.5f) * pixel);
+                if (sdf(centre) > reach + pixel) continue;
+                for (int y = by; y < by + kBlock; ++y)
+                    for (int x = bx; x < bx + kBlock; ++x) Blend(sdf, color, alpha, x, y, pixel);
             }
+    }
+    // One pixel of the shape laid "over" what is painted already.
+    template <class F>
+    void Blend(F sdf, vec3 color, float alpha, int x, int y, float pixel) {
+        const vec2 p((static_cast<float>(x) + 0.5f) * pixel - 1.0f, 1.0f - (static_cast<float>(y) + 0.5f) * pixel);
+        const float cover = std::clamp(0.5f - sdf(p) / pixel, 0.0f, 1.0f) * alpha;
+        if (cover <= 0.0f) return;
+        uint8_t* o = &px[(static_cast<size_t>(y) * kSpriteCell + static_cast<size_t>(x)) * 4];
+        const float a0 = o[3] / 255.0f;
+        const float a = cover + a0 * (1.0f - cover);
+        for (int c = 0; c < 3; ++c) {
+            const float mixed = (color[c] * cover + o[c] / 255.0f * a0 * (1.0f - cover)) / std::max(a, 1e-6f);
+            o[c] = static_cast<uint8_t>(std::lround(std::clamp(mixed, 0.0f, 1.0f) * 255.0f));
+        }
+        o[3] = static_cast<uint8_t>(std::lround(a * 255.0f));
     }
     // The shape with a dark outline round it.
     template <class F>
@@ -110,14 +122,14 @@ struct Canvas {
     }
 };
 
-void PaintCoin(Canvas& c, vec2 at, float r) {
+void PaintCoin(Painter& c, vec2 at, float r) {
     c.Outlined([&](vec2 p) { return Circle(p, at, r); }, kGoldRim);
     c.Fill([&](vec2 p) { return Circle(p, at, r * 0.78f); }, kGold);
     c.Fill([&](vec2 p) { return std::abs(Circle(p, at, r * 0.58f)) - r * 0.04f; }, kGoldRim, 0.8f);
     c.Fill([&](vec2 p) { return Ellipse(p, at + vec2(-0.3f, 0.32f) * r, vec2(0.22f, 0.14f) * r); }, kGoldShine, 0.9f);
 }
 
-void PaintHand(Canvas& c) {
+void PaintHand(Painter& c) {
     // A white glove pointing up with its index finger, fingertip at the top middle.
     auto glove = [](vec2 p) {
         float d = Segment(p, {0.0f, 0.72f}, {0.0f, 0.0f}, 0.17f);                          // index finger
@@ -131,12 +143,12 @@ void PaintHand(Canvas& c) {
     c.Outlined([](vec2 p) { return RoundBox(p, {0.12f, -0.66f}, {0.34f, 0.14f}, 0.05f); }, {0.24f, 0.48f, 0.88f});
 }
 
-void PaintStar(Canvas& c) {
+void PaintStar(Painter& c) {
     c.Outlined([](vec2 p) { return Star(p, 0.92f, 0.42f); }, kGoldRim);
     c.Fill([](vec2 p) { return Star(p - vec2(0.0f, 0.03f), 0.7f, 0.32f); }, kGold);
 }
 
-void PaintCastleHp(Canvas& c) {
+void PaintCastleHp(Painter& c) {
     c.Outlined(Heart, {0.90f, 0.25f, 0.25f});
     c.Fill([](vec2 p) { return Ellipse(p, {-0.3f, 0.28f}, {0.16f, 0.1f}); }, {1.0f, 0.75f, 0.75f});
     // A small white tower on the heart: what the hit points protect.
@@ -145,7 +157,7 @@ void PaintCastleHp(Canvas& c) {
     c.Fill([](vec2 p) { return RoundBox(p, {0.0f, -0.22f}, {0.06f, 0.12f}, 0.05f); }, {0.90f, 0.25f, 0.25f});
 }
 
-void PaintUnitSpeed(Canvas& c) {
+void PaintUnitSpeed(Painter& c) {
     const vec3 green{0.36f, 0.78f, 0.36f};
     for (float x : {-0.28f, 0.22f})
         c.Outlined([x](vec2 p) { return std::min(Segment(p, {x - 0.3f, 0.5f}, {x + 0.22f, 0.0f}, 0.13f),
@@ -154,7 +166,7 @@ void PaintUnitSpeed(Canvas& c) {
     for (float y : {0.62f, -0.62f}) c.Fill([y](vec2 p) { return Segment(p, {-0.85f, y}, {-0.55f, y}, 0.05f); }, kOutline);
 }
 
-void PaintArrowDamage(Canvas& c) {
+void PaintArrowDamage(Painter& c) {
     const vec2 tail{-0.62f, -0.62f}, tip{0.72f, 0.72f};
     c.Outlined([&](vec2 p) { return Segment(p, tail, tip - vec2(0.2f), 0.07f); }, {0.62f, 0.43f, 0.26f});
     c.Outlined([&](vec2 p) { return Triangle(p, tip, {0.2f, 0.62f}, {0.62f, 0.2f}); }, {0.80f, 0.82f, 0.86f});
@@ -164,7 +176,7 @@ void PaintArrowDamage(Canvas& c) {
                    {0.90f, 0.30f, 0.30f});
 }
 
-void PaintMoneyEarnings(Canvas& c) {
+void PaintMoneyEarnings(Painter& c) {
     // A stack of coins seen from the side and one coin standing in front.
     for (int i = 0; i < 3; ++i) {
         const vec2 at(-0.25f, -0.55f + 0.26f * static_cast<float>(i));
@@ -225,7 +237,7 @@ PanelStyle PanelStyleByName(std::string_view name) {
 
 void PaintSprite(SpriteArt art, std::vector<uint8_t>& rgba) {
     rgba.assign(static_cast<size_t>(kSpriteCell) * kSpriteCell * 4, 0);
-    Canvas c{rgba};
+    Painter c{rgba};
     switch (art) {
         case SpriteArt::Coin: PaintCoin(c, {0.0f, 0.0f}, 0.9f); break;
         case SpriteArt::Hand: PaintHand(c); break;

@@ -528,6 +528,82 @@ TEST_F(RenderTest, SpriteImagesDrawTheirArtNotAFlatRectangle) {
     }
 }
 
+// The wave alert's badge is round and its tip is an arrowhead pointing away from the alert's
+// centre, whichever side the alert sits on.
+TEST_F(RenderTest, WaveAlertBadgeIsRoundAndItsTipPointsOutwards) {
+    struct Case {
+        glm::vec2 tipOffset;  // canvas units from the alert's centre
+    };
+    const Case cases[] = {{{0.0f, -300.0f}}, {{300.0f, 0.0f}}};
+    const float s = static_cast<float>(kW) / 1080.0f;
+    const glm::vec2 mid(kW * 0.5f, kH * 0.5f);
+    const Rgb red{230, 38, 26};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tipOffset.x);
+        Engine::ResetForTesting();
+        SetUp();
+        GameObject* canvasGo = GameObject::Create("Canvas");
+        canvasGo->AddComponent<Canvas>();
+        GameObject* arrow = GameObject::Create("Arrow");
+        arrow->transform()->SetParent(canvasGo->transform(), false);
+        arrow->AddComponent<RectTransform>()->sizeDelta = {100.0f, 100.0f};
+        GameObject* tip = GameObject::Create("Tip");
+        tip->transform()->SetParent(arrow->transform(), false);
+        auto* tipRect = tip->AddComponent<RectTransform>();
+        tipRect->sizeDelta = {200.0f, 200.0f};
+        tipRect->anchoredPosition = c.tipOffset;
+        tip->AddComponent<Image>()->color = {0.9f, 0.15f, 0.1f, 1.0f};
+        GameObject* badge = GameObject::Create("Badge");
+        badge->transform()->SetParent(canvasGo->transform(), false);
+        badge->AddComponent<RectTransform>()->sizeDelta = {300.0f, 300.0f};
+        badge->AddComponent<Image>()->color = {0.9f, 0.15f, 0.1f, 1.0f};
+        Engine::MakeLive(canvasGo);
+        Render();
+        EXPECT_TRUE(Near(At(mid), red, 8));                                         // the badge's middle
+        EXPECT_TRUE(Near(At(mid + glm::vec2(140.0f, 140.0f) * s), kBackground, 2));  // its square's corner
+        const glm::vec2 dir = glm::normalize(c.tipOffset), side(-dir.y, dir.x);
+        const glm::vec2 centre = mid + c.tipOffset * s;
+        EXPECT_TRUE(Near(At(centre + dir * 80.0f * s), red, 8));                    // near the point
+        EXPECT_TRUE(Near(At(centre + (dir + side) * 90.0f * s), kBackground, 2));   // beside the point
+    }
+}
+
+// A radial fill is the pickup's countdown ring: an arc clockwise from the top over a faint
+// track, with a hole in the middle.
+TEST_F(RenderTest, RadialFillsDrawARingThatEmptiesClockwise) {
+    struct Case {
+        float fill;
+        bool rightDrawn;  // the arc at three o'clock
+        bool leftDrawn;   // the arc at nine o'clock
+    };
+    const Case cases[] = {{1.0f, true, true}, {0.5f, true, false}, {0.0f, false, false}};
+    const float s = static_cast<float>(kW) / 1080.0f;
+    const glm::vec2 mid(kW * 0.5f, kH * 0.5f);
+    const Rgb yellow{255, 204, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fill);
+        Engine::ResetForTesting();
+        SetUp();
+        GameObject* canvasGo = GameObject::Create("Canvas");
+        canvasGo->AddComponent<Canvas>();
+        GameObject* go = GameObject::Create("Progress");
+        go->transform()->SetParent(canvasGo->transform(), false);
+        go->AddComponent<RectTransform>()->sizeDelta = {600.0f, 600.0f};
+        auto* img = go->AddComponent<Image>();
+        img->color = {1.0f, 0.8f, 0.0f, 1.0f};
+        img->type = ImageType::Filled;
+        img->fillMethod = FillMethod::Radial360;
+        img->fillAmount = c.fill;
+        Engine::MakeLive(canvasGo);
+        Render();
+        const float ring = 0.81f * 300.0f * s;  // the middle of the band
+        EXPECT_TRUE(Near(At(mid), kBackground, 2));  // the hole
+        EXPECT_EQ(Near(At(mid + glm::vec2(ring, 0.0f)), yellow, 12), c.rightDrawn);
+        EXPECT_EQ(Near(At(mid - glm::vec2(ring, 0.0f)), yellow, 12), c.leftDrawn);
+        EXPECT_FALSE(Near(At(mid - glm::vec2(ring, 0.0f)), kBackground, 2));  // the track is always there
+    }
+}
+
 TEST_F(RenderTest, ScreenshotWritesAPngAndRestoresTheScreenSize) {
     Mesh(MeshKind::Cube, {0, 0, 0}, {1, 0, 0, 1});
     Screen::SetSize(300, 500);
