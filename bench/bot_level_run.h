@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game_run.h"
 #include "core/configuration.h"
 #include "core/game_setup.h"
 #include "core/player_progress.h"
@@ -104,15 +105,8 @@ public:
 
 private:
     static void ResetAll() {
-        Engine::ResetForTesting();
+        gamerun::ResetProcess();
         Tweens::ResetForTesting();
-        Input::ResetForTesting();
-        InputRecorder::ResetForTesting();
-        Screen::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        AssetsConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        UpgradeConfiguration::ResetForTesting();
         Application::ClearQuitRequest();
     }
 

@@ -23,6 +23,11 @@ struct PhysicsSystem {
         if (!s.hooked) {
             s.hooked = true;
             Engine::AddHook(FramePhase::PhysicsStep, [] { Get().Step(); });
+            // A fresh run starts with every pair of layers meeting, whatever the last one set.
+            Engine::AddResetHook([] {
+                for (int a = 0; a < physics::kLayerCount; ++a)
+                    for (int b = a; b < physics::kLayerCount; ++b) Get().world.SetLayerCollision(a, b, true);
+            });
         }
         return s;
     }

@@ -130,7 +130,8 @@ namespace Physics {
 // (triggers included: the game casts against trigger touch boxes).
 bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,
              uint32_t layerMask = physics::kAllLayers);
-// Which layers report contacts to which; every pair does until told otherwise.
+// Which layers report contacts to which; every pair does until told otherwise, and again after
+// Engine::ResetForTesting.
 void SetLayerCollision(int layerA, int layerB, bool collide);
 bool GetLayerCollision(int layerA, int layerB);
 int ColliderCount();

@@ -118,6 +118,15 @@ TEST_F(PhysicsComponentsTest, LayerMatrixAndRayMasks) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 5}, {0, 0, 1}, hit, 3.0f, 1u << 6)) << "beyond the distance";
 }
 
+TEST_F(PhysicsComponentsTest, AFreshRunStartsWithEveryLayerPairMeeting) {
+    Physics::SetLayerCollision(9, 4, false);
+    Physics::SetLayerCollision(3, 3, false);
+    Engine::ResetForTesting();
+    EXPECT_TRUE(Physics::GetLayerCollision(9, 4)) << "the last run's matrix leaked into the next";
+    EXPECT_TRUE(Physics::GetLayerCollision(4, 9));
+    EXPECT_TRUE(Physics::GetLayerCollision(3, 3));
+}
+
 TEST_F(PhysicsComponentsTest, ShapeChangesReachTheWorld) {
     GameObject* zone = Sphere("zone", {0, 0, 0}, 0.1f, true);
     Sphere("other", {2, 0, 0}, 0.2f, false);
