@@ -41,6 +41,7 @@
 #include "ui/panels/panel_scene.h"
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
+#include "ui/gui_pulse.h"
 #include "ui/gui_stars_panel.h"
 #include "ui/gui_win_controller.h"
 
@@ -155,67 +156,114 @@ void BuildCamera() {
     BuildCameraRig(go);
 }
 
+// The three full-screen control panels. The whole view is the control (players and the bot tap
+// anywhere on it); what is drawn on it only tells what the tap does. Sizes are canvas units of
+// the reference canvas, positions from the screen centre.
+struct ControlLook {
+    const char* name;    // the panel's object
+    const char* title;   // the result screen's title at the screen centre; null: none
+    const char* prompt;  // what the tap does, on a pill that pulses gently
+    Color pill;          // the prompt's pill; the prompt's text is white on it
+    float promptY;       // the pill's centre
+    // The result screens' card behind the title, the level, the stars and the prompt; both 0:
+    // no veil and no card, the island stays clear behind the control.
+    float cardTop = 0.0f;
+    float cardBottom = 0.0f;
+};
+
+constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color kDarkText{0.17f, 0.17f, 0.17f, 1.0f};
+// Dims the island behind a result card; drawn square over the whole screen.
+constexpr Color kVeilColour{0.0f, 0.0f, 0.0f, 0.45f};
+// Opaque, so no outline of the island shows through the card.
+constexpr Color kResultCardColour{0.97f, 0.96f, 0.93f, 1.0f};
+constexpr glm::vec2 kPromptSize{640.0f, 130.0f};
+constexpr float kPromptFontSize = 60.0f;
+constexpr float kTitleFontSize = 96.0f;
+constexpr float kLevelTextY = -140.0f;
+constexpr float kStarsY = -320.0f;
+
+// Below the castle and above the upgrade buttons (their row starts 540 under the centre), on a
+// dark pill so that the white text reads over the island, the sand and the sea alike.
+constexpr ControlLook kMenuLook{"MenuPanel", nullptr, "TAP TO START", {0.0f, 0.0f, 0.0f, 0.55f}, -440.0f};
+constexpr ControlLook kWinLook{"WinPanel", "VICTORY", "TAP TO CONTINUE", {0.30f, 0.69f, 0.31f, 1.0f}, -500.0f,
+                               190.0f, -630.0f};
+constexpr ControlLook kLoseLook{"LosePanel", "DEFEAT", "TAP TO RETRY", {0.27f, 0.62f, 0.95f, 1.0f}, kStarsY,
+                                190.0f, -430.0f};
+
+GameObject* UiChild(GameObject* parent, std::string name, glm::vec2 at, glm::vec2 size) {
+    GameObject* go = Child(parent, std::move(name));
+    go->layer = Layers::UI_INT;
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->anchoredPosition = at;
+    rect->sizeDelta = size;
+    return go;
+}
+
+Text* AddText(GameObject* go, const char* text, float fontSize, Color colour) {
+    auto* t = go->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = colour;
+    return t;
+}
+
+// A pill that takes no taps of its own (they reach the view's control) with the prompt on it.
+void Prompt(GameObject* view, const ControlLook& look) {
+    GameObject* pill = UiChild(view, "Prompt", {0.0f, look.promptY}, kPromptSize);
+    auto* back = pill->AddComponent<Image>();
+    back->color = look.pill;
+    back->raycastTarget = false;
+    pill->AddComponent<GUIPulse>();
+    AddText(UiChild(pill, "PromptText", glm::vec2(0.0f), kPromptSize), look.prompt, kPromptFontSize, kWhite);
+}
+
+// The veil over the island (the control's image) and the card under the texts.
+void Backdrop(GameObject* view, Button* button, const ControlLook& look) {
+    auto* veil = UiChild(view, "Veil", glm::vec2(0.0f), {Canvas::kReferenceWidth, Canvas::kReferenceHeight})
+                     ->AddComponent<Image>();
+    veil->color = kVeilColour;
+    button->targetGraphic = veil;
+    const float height = look.cardTop - look.cardBottom;
+    GameObject* card = UiChild(view, "Card", {0.0f, look.cardBottom + height * 0.5f}, {900.0f, height});
+    auto* image = card->AddComponent<Image>();
+    image->color = kResultCardColour;
+    image->raycastTarget = false;
+}
+
+// The win screen rates the castle's remaining hit points with stars under the level.
+void Stars(GameObject* view) {
+    GameObject* row = UiChild(view, "Stars", {0.0f, kStarsY}, {480.0f, 140.0f});
+    auto* stars = row->AddComponent<GUIStarsPanel>();
+    Ref<Image>* slots[] = {&stars->star1, &stars->star2, &stars->star3};
+    float x = -170.0f;
+    for (Ref<Image>* slot : slots) {
+        auto* image = UiChild(row, "Star", {x, 0.0f}, {140.0f, 140.0f})->AddComponent<Image>();
+        image->sprite = "star";
+        image->raycastTarget = false;
+        *slot = image;
+        x += 170.0f;
+    }
+}
+
 // A full-screen control panel: the controller on the panel, the button on its view (a child,
-// so the controller keeps listening while the view is hidden). `backdrop` false leaves the
-// island clear behind the control; true veils it and puts the texts on a card.
+// so the controller keeps listening while the view is hidden). The view carries no image of
+// its own: an image on a button is drawn as a raised card, which a full-screen control is not.
 template <class Controller>
-void ControlPanel(GameObject* canvas, const char* name, const char* label, bool backdrop) {
-    GameObject* panel = Child(canvas, name);
-    GameObject* view = Child(panel, "View");
-    view->layer = Layers::UI_INT;
-    view->AddComponent<RectTransform>()->sizeDelta = {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
-    if (backdrop) view->AddComponent<Image>()->color = Color{0.0f, 0.0f, 0.0f, 0.35f};
+void ControlPanel(GameObject* canvas, const ControlLook& look) {
+    GameObject* panel = Child(canvas, look.name);
+    GameObject* view = UiChild(panel, "View", glm::vec2(0.0f), {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
     auto* button = view->AddComponent<Button>();
     button->transition = ButtonTransition::None;
-    // A veil over the island and a card behind the title, the level and the stars; the whole
-    // screen stays the button.
-    if (backdrop) {
-        GameObject* card = Child(view, "Card");
-        card->layer = Layers::UI_INT;
-        auto* rect = card->AddComponent<RectTransform>();
-        rect->anchoredPosition = {0.0f, -100.0f};
-        rect->sizeDelta = {900.0f, 1000.0f};
-        card->AddComponent<Image>()->color = Color{1.0f, 1.0f, 1.0f, 0.85f};
-    }
-    GameObject* text = Child(view, "Label");
-    text->layer = Layers::UI_INT;
-    auto* t = text->AddComponent<Text>();
-    t->text = label;
-    t->fontSize = 72.0f;
+    if (look.cardTop != look.cardBottom) Backdrop(view, button, look);
+    if (look.title) AddText(UiChild(view, "Title", glm::vec2(0.0f), {900.0f, 150.0f}), look.title, kTitleFontSize, kDarkText);
     auto* controller = panel->AddComponent<Controller>();
     controller->PanelViewGO = view;
     // The result screens name the level under their title.
-    if constexpr (requires { controller->LevelText; }) {
-        GameObject* level = Child(view, "LevelText");
-        level->layer = Layers::UI_INT;
-        auto* rect = level->AddComponent<RectTransform>();
-        rect->anchoredPosition = {0.0f, -140.0f};
-        rect->sizeDelta = {900.0f, 120.0f};
-        auto* levelText = level->AddComponent<Text>();
-        levelText->fontSize = 64.0f;
-        controller->LevelText = levelText;
-    }
-    // The win screen rates the castle's remaining hit points with stars under the level.
-    if constexpr (std::is_same_v<Controller, GUIWinController>) {
-        GameObject* row = Child(view, "Stars");
-        row->layer = Layers::UI_INT;
-        row->AddComponent<RectTransform>()->anchoredPosition = {0.0f, -320.0f};
-        auto* stars = row->AddComponent<GUIStarsPanel>();
-        Ref<Image>* slots[] = {&stars->star1, &stars->star2, &stars->star3};
-        float x = -170.0f;
-        for (Ref<Image>* slot : slots) {
-            GameObject* star = Child(row, "Star");
-            star->layer = Layers::UI_INT;
-            auto* rect = star->AddComponent<RectTransform>();
-            rect->anchoredPosition = {x, 0.0f};
-            rect->sizeDelta = {140.0f, 140.0f};
-            auto* image = star->AddComponent<Image>();
-            image->sprite = "star";
-            image->raycastTarget = false;
-            *slot = image;
-            x += 170.0f;
-        }
-    }
+    if constexpr (requires { controller->LevelText; })
+        controller->LevelText = AddText(UiChild(view, "LevelText", {0.0f, kLevelTextY}, {900.0f, 120.0f}), "", 64.0f, kDarkText);
+    if constexpr (std::is_same_v<Controller, GUIWinController>) Stars(view);
+    Prompt(view, look);
 }
 
 // The start and continue controls of the menu and the two result screens, and the panels
@@ -226,9 +274,9 @@ void BuildControls(GameObject* hudCanvas) {
     GameObject* canvas = GameObject::Create("ControlsCanvas");
     canvas->layer = Layers::UI_INT;
     canvas->AddComponent<Canvas>();
-    ControlPanel<GUIMenuController>(canvas, "MenuPanel", "TAP TO START", false);
-    ControlPanel<GUIWinController>(canvas, "WinPanel", "VICTORY", true);
-    ControlPanel<GUILoseController>(canvas, "LosePanel", "DEFEAT", true);
+    ControlPanel<GUIMenuController>(canvas, kMenuLook);
+    ControlPanel<GUIWinController>(canvas, kWinLook);
+    ControlPanel<GUILoseController>(canvas, kLoseLook);
     BuildTestMenu(canvas);
     // Every panel is registered, and the panel manager listening, before the first state change.
     BuildMenuPanels(canvas, events->gameObject(), hudCanvas);

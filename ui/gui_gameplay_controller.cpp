@@ -44,8 +44,9 @@ const AssetsConfiguration& Assets() { return *AssetsConfiguration::instance(); }
 }  // namespace
 
 void GUIGameplayController::Awake() {
-    CoinEndPos = {static_cast<float>(Screen::width) * 0.5f - kCoinEndInset,
-                  static_cast<float>(Screen::height) * 0.5f - kCoinEndInset};
+    // Canvas units of the reference canvas, whatever the window: the counter it flies to is laid
+    // out on that canvas and keeps its place there when the window changes size.
+    CoinEndPos = {Canvas::kReferenceWidth * 0.5f - kCoinEndInset, Canvas::kReferenceHeight * 0.5f - kCoinEndInset};
     camera = Camera::main();
 }
 
@@ -185,11 +186,12 @@ void GUIGameplayController::AddCoinOnPosition(glm::vec3 pos) {
         CoinLanded();
         return;
     }
+    // The world point's pixel, taken into the coin's canvas by the canvas itself (its scale and
+    // letterbox), so the coin starts over the point at any window size.
     const Camera* cam = MainCamera();
-    const glm::vec3 screen = cam ? cam->WorldToScreenPoint(pos)
-                                 : glm::vec3(Screen::width * 0.5f, Screen::height * 0.5f, 0.0f);
-    rect->anchoredPosition = {screen.x - static_cast<float>(Screen::width) * 0.5f,
-                              screen.y - static_cast<float>(Screen::height) * 0.5f};
+    const glm::vec2 pixel = cam ? glm::vec2(cam->WorldToScreenPoint(pos))
+                                : glm::vec2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)) * 0.5f;
+    rect->SetScreenPosition(pixel);
     const glm::vec2 hop = rect->anchoredPosition + glm::vec2(0.0f, kCoinHopHeight);
     const Ref<RectTransform> coinRef(rect);
     const Ref<GUIGameplayController> self(this);

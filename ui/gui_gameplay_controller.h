@@ -32,10 +32,10 @@ public:
     static constexpr int kCoinValue = 10;
     // Shortest time a wave alert stays visible, in seconds.
     static constexpr float kMinAlertTime = 2.0f;
-    // How far a new coin hops up before it flies, in pixels, and how long the hop takes.
+    // How far a new coin hops up before it flies, in canvas units, and how long the hop takes.
     static constexpr float kCoinHopHeight = 50.0f;
     static constexpr float kCoinHopTime = 0.3f;
-    // Distance of CoinEndPos from the top right corner, in pixels.
+    // Distance of CoinEndPos from the top right corner of the reference canvas, in canvas units.
     static constexpr float kCoinEndInset = 150.0f;
 
     Ref<Text> LevelNumberText;                // the level's name
@@ -43,9 +43,10 @@ public:
     Ref<RectTransform> waveIndicatorHolder;   // parent of the wave cells
     Ref<Transform> WorldUIPanel;              // parent of the wave alerts
     Ref<Text> CoinsText;                      // the coin counter: PlayerProgress.coins in decimal
-    Ref<RectTransform> CoinsHolderPanel;      // parent of the flying coins, centred, one unit per pixel
-    // Where coins fly to, in pixels from the screen centre; set at creation to 150 pixels in from
-    // the top right corner, whatever it held before.
+    Ref<RectTransform> CoinsHolderPanel;      // parent of the flying coins, at its canvas's centre, unscaled
+    // Where coins fly to, in canvas units from the canvas centre (a point of CoinsHolderPanel);
+    // set at creation to 150 units in from the reference canvas's top right corner, whatever it
+    // held before, where the display's coin counter is.
     glm::vec2 CoinEndPos{0.0f};
 
     void Awake() override;

@@ -2,7 +2,6 @@
 
 #include "core/config_gui.h"
 #include "core/scene_constants.h"
-#include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/templates.h"
 #include "platform/ui/canvas.h"
@@ -111,32 +110,34 @@ void RegisterHudTemplates() {
 }
 
 GameObject* BuildGameplayHud(GUIGameplayController* gui) {
-    const glm::vec2 screen{static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
-    const glm::vec2 half = screen * 0.5f;
+    const glm::vec2 reference{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
     GameObject* canvas = GameObject::Create("GameplayHudCanvas");
     canvas->layer = Layers::UI_INT;
-    canvas->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    // The reference canvas scales with the window like the other panels, so the display keeps
+    // its proportions at any window size and after any resize.
+    canvas->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     // The view first: the Gameplay panel takes the first canvas group below the canvas.
-    GameObject* root = UiChild(canvas, kViewName, screen);
+    GameObject* root = UiChild(canvas, kViewName, reference);
     root->AddComponent<CanvasGroup>();
 
-    GameObject* level = UiChild(root, "LevelNumberText", {600.0f, 90.0f}, {0.0f, half.y - 110.0f});
-    gui->LevelNumberText = Label(level, "", 64.0f, TextAlignment::Center);
+    GameObject* level = UiChild(root, "LevelNumberText", HudLayout::kLevelTextSize, HudLayout::kLevelTextAt);
+    gui->LevelNumberText = Label(level, "", HudLayout::kLevelFontSize, TextAlignment::Center);
 
-    GameObject* bar = UiChild(root, "WaveIndicatorsScaler", {0.0f, 50.0f}, {0.0f, half.y - 210.0f});
+    GameObject* bar = UiChild(root, "WaveIndicatorsScaler", {0.0f, 50.0f}, HudLayout::kWaveBarAt);
     Fill(bar, Color{0.0f, 0.0f, 0.0f, 0.35f});
     gui->WaveIndicatorsScaler = bar->GetComponent<RectTransform>();
     gui->waveIndicatorHolder = UiChild(bar, "WaveIndicatorHolder", {0.0f, 50.0f})->GetComponent<RectTransform>();
 
-    const glm::vec2 counterAt{half.x - 150.0f, half.y - 150.0f};
-    Fill(UiChild(root, "CoinIcon", {60.0f, 60.0f}, counterAt), kCoinColour);
-    GameObject* coins = UiChild(root, "CoinsText", {240.0f, 70.0f}, counterAt + glm::vec2(-160.0f, 0.0f));
-    gui->CoinsText = Label(coins, "0", 56.0f, TextAlignment::Right);
+    Fill(UiChild(root, "CoinIcon", HudLayout::kCoinIconSize, HudLayout::kCoinIconAt), kCoinColour);
+    GameObject* coins = UiChild(root, "CoinsText", HudLayout::kCoinsTextSize, HudLayout::CoinsTextAt());
+    gui->CoinsText = Label(coins, "0", HudLayout::kCoinsFontSize, TextAlignment::Right);
 
     // Beside the view, not in it: an alert made while the view is hidden must wake (and be
-    // switched off) at once, and a coin still flying when play ends must land and count.
-    gui->WorldUIPanel = UiChild(canvas, "WorldUIPanel", screen)->transform();
-    gui->CoinsHolderPanel = UiChild(canvas, "CoinsHolderPanel", screen)->GetComponent<RectTransform>();
+    // switched off) at once, and a coin still flying when play ends must land and count. Both
+    // holders sit at the canvas centre with no scale, so their children's anchored positions
+    // are canvas points.
+    gui->WorldUIPanel = UiChild(canvas, "WorldUIPanel", reference)->transform();
+    gui->CoinsHolderPanel = UiChild(canvas, "CoinsHolderPanel", reference)->GetComponent<RectTransform>();
     Engine::MakeLive(canvas);
     gui->UpdateCoinsCounter();
     return canvas;

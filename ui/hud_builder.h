@@ -1,14 +1,19 @@
 #pragma once
-// The gameplay display's scene objects and templates: a screen-pixel canvas with the level
-// text, the coin counter at the top right, the wave bar at the top and the holders of the wave
-// alerts and the flying coins, wired into a GUIGameplayController. In the Main scene the canvas
-// is the Gameplay panel, shown while the game is in play.
+// The gameplay display's scene objects and templates: a reference canvas (scaled with the
+// window, like every other panel) with the level text, the coin counter at the top right, the
+// wave bar at the top and the holders of the wave alerts and the flying coins, wired into a
+// GUIGameplayController. In the Main scene the canvas is the Gameplay panel, shown while the
+// game is in play.
 #include <string>
+
+#include <glm/vec2.hpp>
+
+#include "platform/ui/canvas.h"
+#include "ui/gui_gameplay_controller.h"
 
 namespace tt {
 
 class GameObject;
-class GUIGameplayController;
 
 struct HudTemplates {
     // Used when the assets configuration leaves the matching template name empty.
@@ -23,10 +28,33 @@ struct HudTemplates {
     }
 };
 
+// Where the display's parts sit, in units of the 1080 x 1920 reference canvas from its centre.
+// The three rows (level text, coin counter, wave bar) lie one under the other with gaps, so
+// that no text runs into another whatever its width; the coin icon is where flying coins land.
+struct HudLayout {
+    static constexpr glm::vec2 kLevelTextAt{0.0f, 885.0f};
+    static constexpr glm::vec2 kLevelTextSize{560.0f, 70.0f};
+    static constexpr float kLevelFontSize = 56.0f;
+    // GUIGameplayController::CoinEndPos: kCoinEndInset in from the canvas's top right corner.
+    static constexpr glm::vec2 kCoinIconAt{Canvas::kReferenceWidth * 0.5f - GUIGameplayController::kCoinEndInset,
+                                           Canvas::kReferenceHeight * 0.5f - GUIGameplayController::kCoinEndInset};
+    static constexpr glm::vec2 kCoinIconSize{64.0f, 64.0f};
+    // The counter's digits end just left of the icon (right aligned), room for six of them.
+    static constexpr glm::vec2 kCoinsTextSize{230.0f, 64.0f};
+    static constexpr float kCoinsFontSize = 52.0f;
+    static constexpr float kCoinsTextGap = 12.0f;
+    static constexpr glm::vec2 CoinsTextAt() {
+        return {kCoinIconAt.x - kCoinIconSize.x * 0.5f - kCoinsTextGap - kCoinsTextSize.x * 0.5f, kCoinIconAt.y};
+    }
+    // The bar is 50 high and as wide as its cells.
+    static constexpr glm::vec2 kWaveBarAt{0.0f, 715.0f};
+};
+
 // Registers the cell, boss cell, alert and coin templates under the HudTemplates names.
 void RegisterHudTemplates();
 
-// Builds the display canvas (a live root object) and wires its parts into `gui`.
+// Builds the display canvas (a live root object) and wires its parts into `gui`, laid out as
+// HudLayout says.
 // Returns the canvas object. The level text, the wave bar and the coin counter sit in one view
 // (GameplayHudView) that the Gameplay panel fades; the alerts and the flying coins sit beside it.
 GameObject* BuildGameplayHud(GUIGameplayController* gui);

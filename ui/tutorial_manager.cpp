@@ -111,9 +111,16 @@ Camera* TutorialManager::ViewCamera() {
 
 glm::vec2 TutorialManager::HandTargetFor(glm::vec3 worldPos) {
     const Camera* view = ViewCamera();
-    if (!view) return posOffset - halfScreenSize;
-    const glm::vec3 s = view->WorldToScreenPoint(worldPos);
-    return glm::vec2(s.x + posOffset.x - halfScreenSize.x, s.y + posOffset.y - halfScreenSize.y);
+    glm::vec2 pixels = posOffset - halfScreenSize;
+    if (view) {
+        const glm::vec3 s = view->WorldToScreenPoint(worldPos);
+        pixels = glm::vec2(s.x + posOffset.x - halfScreenSize.x, s.y + posOffset.y - halfScreenSize.y);
+    }
+    // The target is measured in pixels from the screen centre; the hand's canvas scales with the
+    // window, so the same spot is that many pixels over the canvas's pixels per unit.
+    const RectTransform* holder = handPositionHolder.get();
+    const float scale = holder ? ui_detail::ScaleFactorOf(holder->canvas()) : 1.0f;
+    return scale > 0.0f ? pixels / scale : pixels;
 }
 
 void TutorialManager::MoveHandToWorldPosition(glm::vec3 worldPos, float animTime, Ease animCurve) {

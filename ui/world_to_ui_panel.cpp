@@ -38,9 +38,12 @@ void WorldToUIPanel::Awake() {
     } else {
         StartWorking();
     }
-    clampBorderSizeScalledToResolution = {
-        clampBorderSizeFullHD.x / 1080.0f * static_cast<float>(Screen::width),
-        clampBorderSizeFullHD.y / 1920.0f * static_cast<float>(Screen::height)};
+    clampBorderSizeScalledToResolution = ScaledBorder();
+}
+
+glm::vec2 WorldToUIPanel::ScaledBorder() const {
+    return {clampBorderSizeFullHD.x / Canvas::kReferenceWidth * static_cast<float>(Screen::width),
+            clampBorderSizeFullHD.y / Canvas::kReferenceHeight * static_cast<float>(Screen::height)};
 }
 
 void WorldToUIPanel::Update() {
@@ -67,6 +70,10 @@ glm::vec3 WorldToUIPanel::WorldPoint() {
 void WorldToUIPanel::Place(glm::vec3 world) {
     const Camera* camera = mainCamera.get();
     noClampPosition = camera ? camera->WorldToScreenPoint(world) : world;
+    // Clamped in pixels against the whole window, not the canvas: in a letterboxed window the
+    // element may sit over the bars beside the canvas, and it must never leave the screen. The
+    // border follows a resized window.
+    clampBorderSizeScalledToResolution = ScaledBorder();
     const glm::vec2 border = clampBorderSizeScalledToResolution;
     const float w = static_cast<float>(Screen::width);
     const float h = static_cast<float>(Screen::height);
@@ -74,6 +81,7 @@ void WorldToUIPanel::Place(glm::vec3 world) {
                        std::clamp(noClampPosition.y, border.y, std::max(border.y, h - border.y)),
                        noClampPosition.z};
     const glm::vec3 p = clampToScreen ? clampedPosition : noClampPosition;
+    // The pixel becomes a canvas point through the element's own canvas (scale and centre).
     if (RectTransform* holder = ImageHolderRT.get()) holder->SetScreenPosition({p.x, p.y});
     if (RotateRTToTargetOffScreen) TurnTowardsOutside({p.x, p.y});
 }

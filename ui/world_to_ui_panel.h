@@ -1,6 +1,7 @@
 #pragma once
-// WorldToUIPanel keeps a UI element over a point of the 3D world, in screen pixels, held inside
-// a border at the screen edges and optionally turned to point away from the screen centre. While
+// WorldToUIPanel keeps a UI element over a point of the 3D world: the point's pixel, held inside
+// a border at the screen edges, placed through the element's canvas (so it is right on a scaled
+// canvas at any window size), and optionally turned to point away from the screen centre. While
 // off it is transparent and idle; TurnOnOffWithTime shows it for at least kMinVisibleTime.
 #include <limits>
 
@@ -30,7 +31,7 @@ public:
     bool RotateRTToTargetOffScreen = false;  // turn RotateRT to point away from the screen centre
     Ref<RectTransform> RotateRT;      // the turned element; unset: this object's rectangle
     bool clampToScreen = true;        // keep the element inside the border
-    glm::vec2 clampBorderSizeFullHD{0.0f};  // border in pixels of a 1080 x 1920 screen; set before creation
+    glm::vec2 clampBorderSizeFullHD{0.0f};  // border in pixels of a 1080 x 1920 screen, scaled per axis to the real one
     Ref<CanvasGroup> cg;              // on ImageHolderRT; its alpha shows (1) or hides (0) the element
 
     void Awake() override;
@@ -54,8 +55,10 @@ private:
     glm::vec3 WorldPoint();
     void Place(glm::vec3 world);
     void TurnTowardsOutside(glm::vec2 p);
+    // clampBorderSizeFullHD scaled to the current screen size.
+    glm::vec2 ScaledBorder() const;
 
-    glm::vec2 clampBorderSizeScalledToResolution{0.0f};  // the border scaled to the real screen at creation
+    glm::vec2 clampBorderSizeScalledToResolution{0.0f};  // the border scaled to the screen, at creation and each placement
     Ref<Camera> mainCamera;                               // the main camera at creation
     bool isWorking = false;                               // false: neither moved nor timed
     float offTime = std::numeric_limits<float>::max();    // game time at which the element turns off

@@ -291,15 +291,17 @@ protected:
 
     // The label of a full-screen control panel: its glyphs in a band across the middle of the
     // screen.
-    void ExpectCentreLabel(GameObject* view, const std::string& caption) {
+    // The label is drawn in a band across the screen at `centreY` (pixels from the bottom).
+    void ExpectLabelInBand(GameObject* view, const std::string& caption, float centreY) {
         const std::string what = "the label \"" + caption + "\"";
         Text* label = nullptr;
         for (Text* t : view->GetComponentsInChildren<Text>())
             if (t->text == caption) label = t;
         ASSERT_NE(label, nullptr) << what;
-        const UiRect band{{0.0f, kH * 0.5f - 60.0f}, {static_cast<float>(kW), kH * 0.5f + 60.0f}};
+        const UiRect band{{0.0f, centreY - 60.0f}, {static_cast<float>(kW), centreY + 60.0f}};
         ExpectDrawnThere(FootprintOf(Hider({label}), band, 40.0f), 150, what);
     }
+    void ExpectCentreLabel(GameObject* view, const std::string& caption) { ExpectLabelInBand(view, caption, kH * 0.5f); }
 
     // The image a button shows: its target graphic, or the Image on its object or below it.
     static Image* ButtonImage(Button* b) {
@@ -347,7 +349,8 @@ TEST_F(ScreensTest, MenuShowsTheStartLabelTheCoinsAndTheFourUpgradeButtons) {
     GameObject* view = menu->PanelViewGO.get();
     ASSERT_TRUE(PlayUntil([view] { return ShownFully(GameState::Menu, view); })) << "the menu never came up";
     ExpectAPicture("menu");
-    ExpectCentreLabel(view, "TAP TO START");
+    // The start prompt sits 440 canvas units below the centre, between the castle and the upgrades.
+    ExpectLabelInBand(view, "TAP TO START", kH * 0.5f - 440.0f * kW / Canvas::kReferenceWidth);
 
     ASSERT_TRUE(menu->CoinsText);
     ExpectDrawnThere(UiFootprint(menu->CoinsText.get()), 20, "the menu's coin counter");

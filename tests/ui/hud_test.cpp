@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -186,6 +187,36 @@ TEST_F(HudTest, WaveAlertShowsAtThePathStartForAtLeastTwoSeconds) {
     EXPECT_FALSE(gui_->IsAlertVisible(0) || gui_->IsAlertVisible(1)) << "an unlisted path shows nothing";
 }
 
+// Window sizes the display must work at: the default window, the phone it is laid out for,
+// a wide desktop window and a tall phone.
+struct WindowSize {
+    const char* name;
+    int width;
+    int height;
+};
+constexpr WindowSize kWindowSizes[] = {
+    {"540x960", 540, 960},
+    {"1080x1920", 1080, 1920},
+    {"1280x720", 1280, 720},
+    {"720x1600", 720, 1600},
+};
+
+glm::vec2 ScreenSize() { return {static_cast<float>(Screen::width), static_cast<float>(Screen::height)}; }
+
+bool InsideScreen(const UiRect& r) {
+    constexpr float kSlack = 0.01f;
+    return r.min.x >= -kSlack && r.min.y >= -kSlack && r.max.x <= ScreenSize().x + kSlack &&
+           r.max.y <= ScreenSize().y + kSlack;
+}
+
+// Two rectangles share area (touching edges do not count).
+bool Overlapping(const UiRect& a, const UiRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The alert's pivot stays in the border ((100, 100) on a 1080 x 1920 screen, scaled per axis to
+// the window), its art points away from the screen centre, and on the scaled canvas it keeps
+// that at every window size, resized after the alert was made.
 TEST_F(HudTest, AlertStaysInsideTheBorderAndPointsOutwards) {
     GameObject* go = GameObject::Create("Alert");
     go->AddComponent<RectTransform>();
@@ -194,41 +225,121 @@ TEST_F(HudTest, AlertStaysInsideTheBorderAndPointsOutwards) {
     alert->clampBorderSizeFullHD = {100.0f, 100.0f};
     alert->RotateRTToTargetOffScreen = true;
     GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    canvas->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     go->transform()->SetParent(canvas->transform(), false);
     Engine::MakeLive(canvas);
 
-    const struct {
-        const char* name;
-        glm::vec3 world;
-    } cases[] = {
-        {"far right", WorldAtPixel(5000.0f, 960.0f)},
-        {"far left and low", WorldAtPixel(-3000.0f, -800.0f)},
-        {"above the top", WorldAtPixel(540.0f, 9000.0f)},
-        {"just inside the corner", WorldAtPixel(990.0f, 1830.0f)},
-        {"on screen", WorldAtPixel(400.0f, 700.0f)},
-        {"behind the camera", glm::vec3(3.0f, -2.0f, -10.0f)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        alert->TargetPos = c.world;
-        alert->TurnOnOffWithTime(true, 10.0f);
+    for (const WindowSize& size : kWindowSizes) {
+        SCOPED_TRACE(size.name);
+        Screen::SetSize(size.width, size.height);
+        const glm::vec2 screen = ScreenSize();
+        const glm::vec2 border = 100.0f * screen / glm::vec2(1080.0f, 1920.0f);
+        const struct {
+            const char* name;
+            glm::vec3 world;
+        } cases[] = {
+            {"far right", WorldAtPixel(screen.x * 5.0f, screen.y * 0.5f)},
+            {"far left and low", WorldAtPixel(-screen.x * 3.0f, -screen.y * 0.4f)},
+            {"above the top", WorldAtPixel(screen.x * 0.5f, screen.y * 5.0f)},
+            {"just inside the corner", WorldAtPixel(screen.x - border.x - 1.0f, screen.y - border.y - 1.0f)},
+            {"on screen", WorldAtPixel(screen.x * 0.37f, screen.y * 0.36f)},
+            {"behind the camera", glm::vec3(3.0f, -2.0f, -10.0f)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            alert->TargetPos = c.world;
+            alert->TurnOnOffWithTime(true, 10.0f);
+            Engine::Frame(kFrame);
+            const glm::vec2 p = go->GetComponent<RectTransform>()->screenPosition();
+            EXPECT_GE(p.x, border.x - 1e-2f);
+            EXPECT_LE(p.x, screen.x - border.x + 1e-2f);
+            EXPECT_GE(p.y, border.y - 1e-2f);
+            EXPECT_LE(p.y, screen.y - border.y + 1e-2f);
+            const glm::vec2 outwards = p - screen * 0.5f;
+            if (glm::length(outwards) < 1.0f) continue;
+            const glm::vec3 art = go->transform()->rotation() * glm::vec3(0.0f, -1.0f, 0.0f);
+            EXPECT_NEAR(glm::dot(glm::normalize(glm::vec2(art)), glm::normalize(outwards)), 1.0f, 1e-3f)
+                << "the downward art points away from the centre";
+        }
+    }
+}
+
+// The display is laid out on the reference canvas, so at any window size (here changed after it
+// was built, as a resize does) its texts and bar keep apart and on screen, a coin starts over the
+// pixel of its world point and lands on the counter's coin, and a wave alert for a point off
+// screen is drawn whole on screen with its arrow outwards.
+TEST_F(HudTest, DisplayFitsTheWindowAtEverySize) {
+    gui_->CreateWavesProgressBar(Waves(std::vector<bool>(12, false)));
+    const glm::vec3 offScreenStarts[] = {WorldAtPixel(9000.0f, 900.0f), WorldAtPixel(-4000.0f, -3000.0f),
+                                         WorldAtPixel(540.0f, 12000.0f)};
+    std::vector<Ref<BezierPathComponent>> paths;
+    for (glm::vec3 start : offScreenStarts) paths.push_back(PathFrom(start));
+    gui_->CreateWavePointers(paths);
+    Engine::Frame(kFrame);
+    const Transform* view = gui_->CoinsText->transform()->parent();
+    ASSERT_NE(view, nullptr);
+    const Transform* icon = view->Find("CoinIcon");
+    ASSERT_NE(icon, nullptr);
+    auto gui = std::make_unique<GUIConfiguration>(*GUIConfiguration::instance());
+    gui->CoinAnimTime = 0.5f;
+    GUIConfiguration::set_instance(std::move(gui));
+
+    for (const WindowSize& size : kWindowSizes) {
+        SCOPED_TRACE(size.name);
+        Screen::SetSize(size.width, size.height);
         Engine::Frame(kFrame);
-        const glm::vec2 p = go->GetComponent<RectTransform>()->screenPosition();
-        EXPECT_GE(p.x, 100.0f - 1e-2f);
-        EXPECT_LE(p.x, 980.0f + 1e-2f);
-        EXPECT_GE(p.y, 100.0f - 1e-2f);
-        EXPECT_LE(p.y, 1820.0f + 1e-2f);
-        const glm::vec2 outwards = p - glm::vec2(540.0f, 960.0f);
-        if (glm::length(outwards) < 1.0f) continue;
-        const glm::vec3 art = go->transform()->rotation() * glm::vec3(0.0f, -1.0f, 0.0f);
-        EXPECT_NEAR(glm::dot(glm::normalize(glm::vec2(art)), glm::normalize(outwards)), 1.0f, 1e-3f)
-            << "the downward art points away from the centre";
+
+        const struct {
+            const char* name;
+            UiRect rect;
+        } parts[] = {
+            {"level text", gui_->LevelNumberText->GetComponent<RectTransform>()->screenRect()},
+            {"coin counter", gui_->CoinsText->GetComponent<RectTransform>()->screenRect()},
+            {"counter's coin", icon->gameObject()->GetComponent<RectTransform>()->screenRect()},
+            {"wave bar", gui_->WaveIndicatorsScaler->screenRect()},
+        };
+        for (size_t i = 0; i < std::size(parts); ++i) {
+            EXPECT_TRUE(InsideScreen(parts[i].rect)) << parts[i].name << " leaves the screen";
+            for (size_t k = i + 1; k < std::size(parts); ++k)
+                EXPECT_FALSE(Overlapping(parts[i].rect, parts[k].rect)) << parts[i].name << " runs into " << parts[k].name;
+        }
+        EXPECT_GT(parts[1].rect.center().x, ScreenSize().x * 0.5f) << "the coin counter sits on the right";
+
+        // A coin from the lower left of the window.
+        const glm::vec2 from = ScreenSize() * glm::vec2(0.3f, 0.4f);
+        const int coins = Progress().coins;
+        gui_->AddCoinOnPosition(WorldAtPixel(from.x, from.y));
+        const Transform* holder = gui_->CoinsHolderPanel->transform();
+        ASSERT_GE(holder->childCount(), 1);
+        const RectTransform* coin = holder->children().back()->gameObject()->GetComponent<RectTransform>();
+        EXPECT_NEAR(glm::distance(coin->screenPosition(), from), 0.0f, 0.5f) << "the coin starts over its point";
+        Frames(GUIGameplayController::kCoinHopTime + 0.5 + 2 * kFrame);
+        EXPECT_EQ(Progress().coins, coins + GUIGameplayController::kCoinValue);
+        EXPECT_NEAR(glm::distance(coin->screenPosition(), parts[2].rect.center()), 0.0f, 0.5f)
+            << "the coin lands on the counter's coin";
+
+        // Every alert shows whole on screen, its tip outside its badge, away from the centre.
+        for (const Ref<BezierPathComponent>& path : paths) gui_->StartWaveAlert(path, 3.0f);
+        Engine::Frame(kFrame);
+        Engine::Frame(kFrame);  // the tip follows the turn in the frame after it
+        for (size_t i = 0; i < paths.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Transform* alert = gui_->AllUIPanels()[i]->transform();
+            ASSERT_TRUE(gui_->IsAlertVisible(static_cast<int>(i)));
+            const UiRect badge = alert->Find("Badge")->gameObject()->GetComponent<RectTransform>()->screenRect();
+            const UiRect tip = alert->Find("Arrow")->Find("Tip")->gameObject()->GetComponent<RectTransform>()->screenRect();
+            EXPECT_TRUE(InsideScreen(badge)) << "the badge leaves the screen";
+            EXPECT_TRUE(InsideScreen(tip)) << "the arrow's tip leaves the screen";
+            const glm::vec2 centre = ScreenSize() * 0.5f;
+            EXPECT_GT(glm::distance(tip.center(), centre), glm::distance(badge.center(), centre))
+                << "the arrow points outwards";
+        }
+        Frames(3.1);  // the alerts go off before the next size
     }
 }
 
 TEST_F(HudTest, CoinHopsFliesToTheCounterAndCountsOnlyOnLanding) {
-    EXPECT_EQ(gui_->CoinEndPos, glm::vec2(390.0f, 810.0f)) << "150 pixels in from the top right corner";
+    EXPECT_EQ(gui_->CoinEndPos, glm::vec2(390.0f, 810.0f)) << "150 units in from the canvas's top right corner";
     auto gui = std::make_unique<GUIConfiguration>(*GUIConfiguration::instance());
     gui->CoinAnimTime = 1.0f;
     GUIConfiguration::set_instance(std::move(gui));

@@ -212,6 +212,19 @@ TEST_F(TutorialTest, MoveHandMapsWorldPointToCentreRelativePosition) {
     }
 }
 
+TEST_F(TutorialTest, HandLandsOverTheTowerAtEveryWindowSize) {
+    for (const glm::ivec2 size : {glm::ivec2(1080, 1920), glm::ivec2(540, 960), glm::ivec2(720, 1600)}) {
+        SCOPED_TRACE(size.x);
+        Engine::ResetForTesting();
+        Screen::SetSize(size.x, size.y);
+        MakeScene(true, {20.0f, -30.0f});
+        tutorial_->MoveHandToWorldPosition({2.0f, 1.0f, 0.0f}, 0.0f, Ease::InOutCubic);
+        const glm::vec3 s = camera_->WorldToScreenPoint({2.0f, 1.0f, 0.0f});
+        EXPECT_TRUE(Near(tutorial_->handPositionHolder->screenPosition(), glm::vec2(s.x + 20.0f, s.y - 30.0f)))
+            << "the hand is off the point it shows";
+    }
+}
+
 TEST_F(TutorialTest, DemonstrationCycleTiming) {
     MakeScene(false, {10.0f, 40.0f});
     Broadcast(GameState::PreGameplay, GameState::Menu);

@@ -95,6 +95,7 @@ struct UpgradeArt {
     const char* iconGrey;
 };
 
+constexpr const char* kCoinSprite = "coin";
 constexpr const char* kUpgradeBackSprite = "upgrade_back";
 constexpr const char* kUpgradeBackGreySprite = "upgrade_back_grey";
 constexpr UpgradeArt kUpgradeArt[] = {
@@ -142,15 +143,25 @@ GUIUpgradeButton* UpgradeButton(GameObject* holder, const UpgradeArt& art, float
     return b;
 }
 
+// The menu's coin counter: the coin and the amount at the top right, where the gameplay
+// display shows them, so that the number reads as coins (and not as a level) on both screens.
+void BuildMenuCoinCounter(GUIMenuController* menu, GameObject* view) {
+    auto* icon = UiChild(view, "CoinIcon", HudLayout::kCoinIconAt, HudLayout::kCoinIconSize)->AddComponent<Image>();
+    icon->sprite = kCoinSprite;
+    icon->raycastTarget = false;
+    auto* coinsText = UiChild(view, "Coins", HudLayout::CoinsTextAt(), HudLayout::kCoinsTextSize)->AddComponent<Text>();
+    coinsText->fontSize = HudLayout::kCoinsFontSize;
+    coinsText->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    coinsText->alignment = TextAlignment::Right;
+    menu->CoinsText = coinsText;
+}
+
 // The menu's coin counter at the top and its four upgrade buttons in a row at the bottom,
 // clear of the centre where the start tap lands.
 void BuildMenuUpgrades(GUIMenuController* menu) {
     GameObject* view = menu->PanelViewGO.get();
     if (!view || menu->UpgradesButtonHolderGO) return;
-    GameObject* coins = UiChild(view, "Coins", {0.0f, 820.0f}, {600.0f, 120.0f});
-    auto* coinsText = coins->AddComponent<Text>();
-    coinsText->fontSize = 72.0f;
-    menu->CoinsText = coinsText;
+    BuildMenuCoinCounter(menu, view);
 
     GameObject* holder = UiChild(view, "Upgrades", {0.0f, -700.0f}, {1040.0f, 320.0f});
     menu->UpgradesButtonHolderGO = holder;
