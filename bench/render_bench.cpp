@@ -4,14 +4,17 @@
 // software renderer. The goal is a median frame of at most 16.7 ms (60 frames per second).
 //
 // Rows:
-// - BM_RenderPeakDraw/4: the draw alone into a 4x multisampled framebuffer, finished (glFinish);
-//   no resolve and no read-back. This is what a window pays per frame before the swap.
-//   BM_RenderPeakDraw/0 is the same without multisampling, to show what the samples cost.
-// - BM_RenderPeakToPixels: the whole offscreen path of a screenshot or a render test
-//   (framebuffers made, drawn, resolved, read back to memory).
-// - BM_PlayPeakFrame: one frame of logic plus its draw, for the frames that follow the peak.
-// Counters: draw_calls, instances (mesh instances) and ui_quads of the last drawn frame, and the
-// enemies in view. The label names the OpenGL renderer the figures came from.
+// - BM_RenderPeakDraw/samples:N: the draw alone into a framebuffer of N samples per pixel,
+//   finished (glFinish); no resolve and no read-back. This is what a window pays per frame
+//   before the swap: hardware draws 4x, a software renderer none (FrameSamples()), so both rows
+//   run everywhere to show what the samples cost.
+// - BM_RenderPeakToPixels: the whole offscreen path of a render test at the renderer's sample
+//   count (framebuffers made, drawn, resolved where multisampled, read back to memory).
+// - BM_PlayPeakFrame: one frame of logic plus its draw at the renderer's sample count, for the
+//   frames that follow the peak.
+// Counters: draw_calls, instances (mesh instances), triangles and ui_quads of the last drawn
+// frame, the samples per pixel of the row and the enemies in view. The label names the OpenGL
+// renderer the figures came from.
 //
 // What must stay true: the draw rows never step the game, so every iteration draws the same
 // frame; each row rebuilds the peak itself, since other benchmarks reset the engine in between.
@@ -37,7 +40,7 @@ constexpr int kLevel = 11;
 constexpr uint64_t kSeed = 1;
 constexpr int kW = 540;
 constexpr int kH = 960;
-constexpr int kSamples = 4;        // as the offscreen frames and the window are multisampled
+constexpr int kSmooth = 4;         // the samples of a window on graphics hardware
 constexpr int kPlayFrames = 120;   // frames of the logic row: two seconds after the peak
 
 // The software renderer is chosen before any OpenGL context exists (at static initialisation,
@@ -107,7 +110,7 @@ PeakLevel& Peak() {
 // A colour and depth target of the benchmark's size, multisampled `samples` times (0: not).
 class Target {
 public:
-    bool Make(int samples = kSamples) {
+    bool Make(int samples) {
         using namespace render;
         gl::GenFramebuffers(1, &fbo_);
         gl::GenRenderbuffers(1, &color_);
@@ -160,19 +163,22 @@ render::SceneRenderer* Prepare(benchmark::State& state) {
     return renderer;
 }
 
-void Report(benchmark::State& state, const render::SceneRenderer* renderer, int enemies) {
+void Report(benchmark::State& state, const render::SceneRenderer* renderer, int samples, int enemies) {
     const render::DrawStats& s = renderer->lastStats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["instances"] = s.instances;
+    state.counters["triangles"] = s.triangles;
     state.counters["ui_quads"] = s.uiQuads;
+    state.counters["samples"] = samples;
     state.counters["enemies_in_view"] = enemies;
 }
 
 void BM_RenderPeakDraw(benchmark::State& state) {
     render::SceneRenderer* renderer = Prepare(state);
     if (!renderer) return;
+    const int samples = static_cast<int>(state.range(0));
     Target target;
-    if (!target.Make(static_cast<int>(state.range(0)))) {
+    if (!target.Make(samples)) {
         state.SkipWithError("cannot make the framebuffer");
         return;
     }
@@ -180,10 +186,10 @@ void BM_RenderPeakDraw(benchmark::State& state) {
     Target::Draw(renderer);  // warms the buffers up, as the frames before it would have
     for (auto _ : state) Target::Draw(renderer);
     if (!render::CheckGlErrors("the draw benchmark")) state.SkipWithError("OpenGL errors");
-    Report(state, renderer, Peak().peakEnemies());
+    Report(state, renderer, samples, Peak().peakEnemies());
     Peak().Finish();
 }
-BENCHMARK(BM_RenderPeakDraw)->ArgName("samples")->Arg(kSamples)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderPeakDraw)->ArgName("samples")->Arg(kSmooth)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RenderPeakToPixels(benchmark::State& state) {
     render::SceneRenderer* renderer = Prepare(state);
@@ -197,7 +203,7 @@ void BM_RenderPeakToPixels(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(rgba.data());
     }
-    Report(state, renderer, Peak().peakEnemies());
+    Report(state, renderer, render::FrameSamples(), Peak().peakEnemies());
     Peak().Finish();
 }
 BENCHMARK(BM_RenderPeakToPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -205,8 +211,9 @@ BENCHMARK(BM_RenderPeakToPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PlayPeakFrame(benchmark::State& state) {
     render::SceneRenderer* renderer = Prepare(state);
     if (!renderer) return;
+    const int samples = render::FrameSamples();
     Target target;
-    if (!target.Make()) {
+    if (!target.Make(samples)) {
         state.SkipWithError("cannot make the framebuffer");
         return;
     }
@@ -218,7 +225,7 @@ void BM_PlayPeakFrame(benchmark::State& state) {
         }
         Target::Draw(renderer);
     }
-    Report(state, renderer, EnemiesInView());
+    Report(state, renderer, samples, EnemiesInView());
     Peak().Finish();
 }
 BENCHMARK(BM_PlayPeakFrame)->Iterations(kPlayFrames)->Unit(benchmark::kMillisecond)->UseRealTime();

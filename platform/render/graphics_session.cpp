@@ -46,7 +46,20 @@ void SetContextAttributes(bool multisample) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? kSmoothSamples : 0);
+}
+
+std::string_view RendererName() {
+    const auto* name = gl::GetString(GL_RENDERER);
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Frees a context and its window that the session will not keep.
+void DropContext(GraphicsSession& s) {
+    if (s.context) SDL_GL_DeleteContext(s.context);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.context = nullptr;
+    s.window = nullptr;
 }
 
 }  // namespace
@@ -64,29 +77,40 @@ GraphicsSession* CurrentSession() { return gSession.get(); }
 
 void CloseSession() { gSession.reset(); }
 
+void ShutdownGraphics() {
+    CloseSession();
+    if (gVideoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    gVideoUp = false;
+}
+
 GraphicsSession* OpenSession(bool offscreen, int w, int h, uint32_t flags, const char* title, std::string* error) {
     CloseSession();
     if (!StartVideo(offscreen, error)) return nullptr;
     auto s = std::make_unique<GraphicsSession>();
     s->offscreen = offscreen;
     const uint32_t windowFlags = SDL_WINDOW_OPENGL | (offscreen ? static_cast<uint32_t>(SDL_WINDOW_HIDDEN) : flags);
-    // A multisampled back buffer smooths the window's edges; offscreen frames get their own.
+    // A window asks for a multisampled back buffer first and keeps it only when the renderer can
+    // afford the samples every frame; offscreen frames get framebuffers of their own.
+    const char* missing = nullptr;
+    bool loaded = false;
     for (bool multisample : {!offscreen, false}) {
         SetContextAttributes(multisample);
         s->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, windowFlags);
         if (s->window) s->context = SDL_GL_CreateContext(s->window);
-        if (s->context) break;
-        if (s->window) SDL_DestroyWindow(s->window);
-        s->window = nullptr;
+        if (s->context) {
+            SDL_GL_MakeCurrent(s->window, s->context);
+            loaded = gl::Load(&GetProc, &missing);
+            s->frameSamples = loaded ? FrameSamplesFor(RendererName()) : 0;
+            if (!loaded || !multisample || s->frameSamples > 0) break;
+        }
+        DropContext(*s);
         if (!multisample) break;
     }
     if (!s->context) {
         if (error) *error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_GL_MakeCurrent(s->window, s->context);
-    const char* missing = nullptr;
-    if (!gl::Load(&GetProc, &missing)) {
+    if (!loaded) {
         if (error) *error = std::string("the OpenGL driver lacks ") + missing;
         return nullptr;
     }
@@ -94,5 +118,13 @@ GraphicsSession* OpenSession(bool offscreen, int w, int h, uint32_t flags, const
     gSession = std::move(s);
     return gSession.get();
 }
+
+bool IsSoftwareRenderer(std::string_view glRenderer) {
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "swrast"})
+        if (glRenderer.find(cpu) != std::string_view::npos) return true;
+    return false;
+}
+
+int FrameSamplesFor(std::string_view glRenderer) { return IsSoftwareRenderer(glRenderer) ? 0 : kSmoothSamples; }
 
 }  // namespace tt::render

@@ -69,12 +69,15 @@ glm::vec3 OnCircle(float angle, float radius, float y) {
 }
 
 // A surface of revolution around y through the profile points (radius, height), bottom to top.
+// A point on the axis is a pole: its ring collapses to one point, so the band next to it is a
+// fan of single triangles rather than quads with a wasted sliver each.
 void Revolve(MeshData& m, const std::vector<glm::vec2>& profile, int segments) {
+    auto onAxis = [](glm::vec2 p) { return std::abs(p.x) < 1e-5f ? glm::vec2(0.0f, p.y) : p; };
     for (int s = 0; s < segments; ++s) {
         const float a0 = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
         const float a1 = 2.0f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
         for (size_t i = 0; i + 1 < profile.size(); ++i) {
-            const glm::vec2 p = profile[i], q = profile[i + 1];
+            const glm::vec2 p = onAxis(profile[i]), q = onAxis(profile[i + 1]);
             const glm::vec3 b0 = OnCircle(a0, p.x, p.y), b1 = OnCircle(a1, p.x, p.y);
             const glm::vec3 t0 = OnCircle(a0, q.x, q.y), t1 = OnCircle(a1, q.x, q.y);
             Tri(m, b0, b1, t1);
@@ -199,8 +202,10 @@ MeshData BuildDisc(int segments) {
 MeshData BuildMesh(MeshKind kind) {
     switch (kind) {
         case MeshKind::Cube: return BuildCube();
-        case MeshKind::Sphere: return BuildSphere(10, 6);
-        case MeshKind::Capsule: return BuildCapsule(10, 3);
+        // Spheres and capsules are mostly figures' heads and bodies, a few dozen pixels tall on a
+        // phone and drawn by the hundred: eight facets round read as round there.
+        case MeshKind::Sphere: return BuildSphere(8, 4);
+        case MeshKind::Capsule: return BuildCapsule(8, 2);
         case MeshKind::Cylinder: return BuildCylinder(12);
         case MeshKind::Plane: return BuildPlane();
         case MeshKind::Quad: return BuildQuad();
@@ -211,12 +216,12 @@ MeshData BuildMesh(MeshKind kind) {
 
 MeshData BuildExtraMesh(ExtraMesh kind) {
     switch (kind) {
-        case ExtraMesh::Disc: return BuildDisc(16);
+        case ExtraMesh::Disc: return BuildDisc(10);  // blobs fade out before their rim, so few sides do
         case ExtraMesh::Cone: return BuildCone(8);
         case ExtraMesh::Water: return BuildWaterGrid(20);
         case ExtraMesh::Tree: return BuildTree();
         case ExtraMesh::Rock: return BuildRock();
-        case ExtraMesh::Pebble: return BuildSphere(6, 4);
+        case ExtraMesh::Pebble: return BuildSphere(6, 3);
         case ExtraMesh::Count: break;
     }
     return {};
@@ -262,6 +267,7 @@ MeshData BuildRock() {
         TriFacing(m, b0, b1, m1, out, kRockPaint);
         TriFacing(m, b0, m1, m0, out, kRockPaint);
         TriFacing(m, m0, m1, peak, out + glm::vec3(0, 0.5f, 0), kRockPaint);
+        TriFacing(m, glm::vec3(0.0f), b0, b1, {0, -1, 0}, kRockPaint);  // the base, never seen but closing it
     }
     return m;
 }
@@ -403,6 +409,12 @@ MeshData Castle() {
 }
 
 }  // namespace
+
+bool IsClosed(MeshKind kind) { return kind != MeshKind::Plane && kind != MeshKind::Quad; }
+
+bool IsClosed(ExtraMesh kind) { return kind != ExtraMesh::Disc && kind != ExtraMesh::Water && kind != ExtraMesh::Count; }
+
+bool IsClosed(ModelMesh model) { return model != ModelMesh::Pennant && model != ModelMesh::Count; }
 
 MeshData BuildModel(ModelMesh model) {
     switch (model) {

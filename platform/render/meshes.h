@@ -29,7 +29,7 @@ enum class ExtraMesh {
     Cone,   // 1 across at y = -0.5, apex at y = 0.5: roofs
     Water,  // the plane's 10 x 10 in a grid of facets the shader moves as waves
     Tree,   // trunk and two canopy tiers, 1.6 tall from y = 0; the canopy takes the material
-    Rock,   // a squat faceted boulder from y = 0, painted grey
+    Rock,   // a squat faceted boulder from y = 0, painted grey, closed by its base
     Pebble, // a sphere of few facets, 1 across: fists and helmets, drawn by the hundred
     Count
 };
@@ -38,6 +38,12 @@ using MeshData = std::vector<MeshVertex>;  // three vertices per triangle
 
 MeshData BuildMesh(MeshKind kind);
 MeshData BuildExtraMesh(ExtraMesh kind);
+
+// A closed shape: every edge is met by a face on either side and the faces wind outwards, so a
+// face turned from the camera is always hidden behind another and need not be drawn. Flat
+// shapes (planes, quads, discs, the sea, the flag) show both their sides.
+bool IsClosed(MeshKind kind);
+bool IsClosed(ExtraMesh kind);
 
 MeshData BuildCube();
 MeshData BuildSphere(int segments, int rings);
@@ -72,5 +78,6 @@ enum class ModelMesh {
 // The model of that name, or Count for names that are not models.
 ModelMesh ModelByName(std::string_view name);
 MeshData BuildModel(ModelMesh model);
+bool IsClosed(ModelMesh model);
 
 }  // namespace tt::render

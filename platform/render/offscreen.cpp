@@ -16,15 +16,15 @@
 namespace tt::render {
 namespace {
 
-constexpr int kSamples = 4;  // multisampling of offscreen frames
-
 bool gOffscreenFailed = false;  // a failed attempt is not retried; its reason was logged
 std::string gOffscreenError;
 
-// A multisampled colour and depth target plus a plain one the samples resolve into.
+// The frame's colour and depth target: multisampled with a plain colour target the samples
+// resolve into, or, without samples, the plain target alone with its own depth.
 struct Framebuffers {
+    int samples = 0;  // per pixel of the drawn target; 0 draws straight into the plain one
     unsigned msFbo = 0, msColor = 0, msDepth = 0;
-    unsigned fbo = 0, color = 0;
+    unsigned fbo = 0, color = 0, depth = 0;
 
     ~Framebuffers() {
         gl::DeleteFramebuffers(1, &msFbo);
@@ -32,26 +32,38 @@ struct Framebuffers {
         gl::DeleteRenderbuffers(1, &msColor);
         gl::DeleteRenderbuffers(1, &msDepth);
         gl::DeleteRenderbuffers(1, &color);
+        gl::DeleteRenderbuffers(1, &depth);
     }
 
-    bool Make(int w, int h) {
-        gl::GenFramebuffers(1, &msFbo);
-        gl::GenRenderbuffers(1, &msColor);
-        gl::GenRenderbuffers(1, &msDepth);
-        gl::BindFramebuffer(GL_FRAMEBUFFER, msFbo);
-        gl::BindRenderbuffer(GL_RENDERBUFFER, msColor);
-        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, w, h);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
-        gl::BindRenderbuffer(GL_RENDERBUFFER, msDepth);
-        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, w, h);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
-        if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    unsigned drawFbo() const { return samples > 0 ? msFbo : fbo; }
+
+    bool Make(int w, int h, int sampleCount) {
+        samples = sampleCount;
+        if (samples > 0) {
+            gl::GenFramebuffers(1, &msFbo);
+            gl::GenRenderbuffers(1, &msColor);
+            gl::GenRenderbuffers(1, &msDepth);
+            gl::BindFramebuffer(GL_FRAMEBUFFER, msFbo);
+            gl::BindRenderbuffer(GL_RENDERBUFFER, msColor);
+            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+            gl::BindRenderbuffer(GL_RENDERBUFFER, msDepth);
+            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+            if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+        }
         gl::GenFramebuffers(1, &fbo);
         gl::GenRenderbuffers(1, &color);
         gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
         gl::BindRenderbuffer(GL_RENDERBUFFER, color);
         gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        if (samples == 0) {
+            gl::GenRenderbuffers(1, &depth);
+            gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
+            gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
         return gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 };
@@ -76,7 +88,9 @@ SceneRenderer* AcquireRenderer() {
     return nullptr;
 }
 
-bool RenderToPixels(int w, int h, std::vector<uint8_t>& rgba, std::string* error) {
+namespace {
+
+bool RenderToPixelsSampled(int w, int h, int samples, std::vector<uint8_t>& rgba, std::string* error) {
     SceneRenderer* renderer = AcquireRenderer();
     if (!renderer) {
         if (error) *error = "no OpenGL context: " + gOffscreenError;
@@ -87,7 +101,7 @@ bool RenderToPixels(int w, int h, std::vector<uint8_t>& rgba, std::string* error
         return false;
     }
     Framebuffers fb;
-    if (!fb.Make(w, h)) {
+    if (!fb.Make(w, h, samples)) {
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         if (error) *error = "cannot make a " + std::to_string(w) + " x " + std::to_string(h) + " framebuffer";
         return false;
@@ -95,12 +109,14 @@ bool RenderToPixels(int w, int h, std::vector<uint8_t>& rgba, std::string* error
     {
         ScreenSizeScope keep;
         Screen::SetSize(w, h);
-        gl::BindFramebuffer(GL_FRAMEBUFFER, fb.msFbo);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, fb.drawFbo());
         renderer->Draw(w, h);
     }
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fb.msFbo);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, fb.fbo);
-    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (fb.samples > 0) {
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fb.msFbo);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, fb.fbo);
+        gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fb.fbo);
     std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -116,10 +132,22 @@ bool RenderToPixels(int w, int h, std::vector<uint8_t>& rgba, std::string* error
     return clean;
 }
 
+}  // namespace
+
+int FrameSamples() {
+    const GraphicsSession* s = AcquireRenderer() ? CurrentSession() : nullptr;
+    return s ? s->frameSamples : 0;
+}
+
+bool RenderToPixels(int w, int h, std::vector<uint8_t>& rgba, std::string* error) {
+    return RenderToPixelsSampled(w, h, FrameSamples(), rgba, error);
+}
+
 bool SaveScreenshot(const std::string& path, int w, int h) {
     std::vector<uint8_t> rgba;
     std::string error;
-    if (!RenderToPixels(w, h, rgba, &error)) {
+    // A screenshot is drawn once, not every frame: it keeps smooth edges on any renderer.
+    if (!RenderToPixelsSampled(w, h, kSmoothSamples, rgba, &error)) {
         Log::Error("screenshot " + path + ": " + error);
         return false;
     }

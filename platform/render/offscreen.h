@@ -13,8 +13,12 @@ class SceneRenderer;
 // nullptr with the reason logged once when no OpenGL context can be made.
 SceneRenderer* AcquireRenderer();
 
-// Draws the scene at w x h into a multisampled framebuffer and reads it back. The Screen size is
-// w x h while drawing and restored after. False on a framebuffer or OpenGL failure.
+// Samples per pixel of the frames drawn on the current context's renderer (0 when there is none):
+// multisampled on graphics hardware, single-sampled on a software renderer.
+int FrameSamples();
+
+// Draws the scene at w x h with FrameSamples() samples per pixel and reads it back. The Screen
+// size is w x h while drawing and restored after. False on a framebuffer or OpenGL failure.
 bool RenderToPixels(int w, int h, std::vector<uint8_t>& rgba, std::string* error);
 
 }  // namespace tt::render

@@ -79,6 +79,22 @@ const char* ShaderHeader() {
     return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
 }
 
+// The key and fill lights of every shaded surface, shared by the world shaders' two stages.
+const char* kLightGlsl = R"(
+uniform vec3 uKeyDir;
+uniform vec3 uFillDir;
+vec3 Light(vec3 base, vec3 n) {
+    float key = max(dot(n, uKeyDir), 0.0);
+    float fill = max(dot(n, uFillDir), 0.0);
+    vec3 light = vec3(0.60, 0.61, 0.64) + vec3(0.48, 0.44, 0.36) * key + vec3(0.10, 0.14, 0.22) * fill;
+    return min(base * light, vec3(1.0));
+}
+)";
+
+// One source, one program per Shade (BLOB, SPRITE or WATER defined; none: lit facets), so no
+// fragment pays for another shade's branches. Lit facets are flat, so their light is worked out
+// once per vertex and the fragment stage only writes it: on a software renderer, where every
+// pixel's inputs are interpolated on the CPU, that is most of the frame.
 const char* kWorldVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -89,71 +105,72 @@ layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 aPaint;
 uniform mat4 uViewProj;
-uniform int uShade;
+uniform vec3 uEye;
 uniform float uTime;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vLocal;
+flat out vec4 vColor;
+#if defined(BLOB) || defined(SPRITE)
+out vec2 vLocal;
+#endif
+#ifdef WATER
 out vec3 vWorld;
+#endif
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
-    // The cofactor matrix turns normals like the inverse transpose does, up to a scale the
-    // fragment stage normalises away, without an inverse per vertex.
-    mat3 a = mat3(m);
-    vNormal = mat3(cross(a[1], a[2]), cross(a[2], a[0]), cross(a[0], a[1])) * aNormal;
-    vColor = vec4(mix(iColor.rgb, aPaint.rgb, aPaint.a), iColor.a);
-    vLocal = aPos;
     vec4 world = m * vec4(aPos, 1.0);
-#ifdef WATER
-    {
-        // Two crossing swells; the facets tilt with them, so the sea seems to move.
-        world.y += 0.10 * sin(world.x * 0.55 + uTime * 1.3) + 0.08 * sin(world.z * 0.7 - uTime * 1.05)
-                 + 0.05 * sin((world.x + world.z) * 1.3 + uTime * 2.1);
-    }
-#endif
+    vec4 base = vec4(mix(iColor.rgb, aPaint.rgb, aPaint.a), iColor.a);
+#if defined(WATER)
+    // Two crossing swells; the facets tilt with them, so the sea seems to move.
+    world.y += 0.10 * sin(world.x * 0.55 + uTime * 1.3) + 0.08 * sin(world.z * 0.7 - uTime * 1.05)
+             + 0.05 * sin((world.x + world.z) * 1.3 + uTime * 2.1);
     vWorld = world.xyz;
+    vColor = base;
+#elif defined(BLOB)
+    vLocal = aPos.xz;
+    vColor = base;
+#elif defined(SPRITE)
+    vLocal = aPos.xy;
+    vColor = base;
+#else
+    // The cofactor matrix turns normals like the inverse transpose does, up to a scale that
+    // normalize removes, without an inverse per vertex.
+    mat3 a = mat3(m);
+    vec3 n = normalize(mat3(cross(a[1], a[2]), cross(a[2], a[0]), cross(a[0], a[1])) * aNormal);
+    // The side the camera sees is lit: open shapes (quads, flags, planes) show both faces. A
+    // facet is flat, so every corner of it agrees on the side.
+    if (dot(n, uEye - world.xyz) < 0.0) n = -n;
+    vColor = vec4(Light(base.rgb, n), base.a);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kWorldFs = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vLocal;
+flat in vec4 vColor;
+#if defined(BLOB) || defined(SPRITE)
+in vec2 vLocal;
+#endif
+#ifdef WATER
 in vec3 vWorld;
-uniform int uShade;
-uniform vec3 uKeyDir;
-uniform vec3 uFillDir;
 uniform float uWaterLevel;
+#endif
 out vec4 fragColor;
 void main() {
-    if (uShade == 1) {
-        float d = length(vLocal.xz) * 2.0;
-        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, d)));
-        return;
-    }
-    if (uShade == 2) {
-        float d = length(vLocal.xy) * 2.0;
-        if (d > 1.0) discard;
-        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, d)));
-        return;
-    }
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 base = vColor.rgb;
-#ifdef WATER
-    {
-        // Flat facets from the moved surface itself; crests catch a lighter second tone.
-        n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-        if (n.y < 0.0) n = -n;
-        float crest = smoothstep(0.06, 0.18, vWorld.y - uWaterLevel);
-        base = mix(base, vec3(0.62, 0.86, 0.95), crest * 0.6);
-    }
+#if defined(BLOB)
+    float d = length(vLocal) * 2.0;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, d)));
+#elif defined(SPRITE)
+    float d = length(vLocal) * 2.0;
+    if (d > 1.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, d)));
+#elif defined(WATER)
+    // Flat facets from the moved surface itself; crests catch a lighter second tone.
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (n.y < 0.0) n = -n;
+    float crest = smoothstep(0.06, 0.18, vWorld.y - uWaterLevel);
+    fragColor = vec4(Light(mix(vColor.rgb, vec3(0.62, 0.86, 0.95), crest * 0.6), n), vColor.a);
+#else
+    fragColor = vColor;
 #endif
-    float key = max(dot(n, uKeyDir), 0.0);
-    float fill = max(dot(n, uFillDir), 0.0);
-    vec3 light = vec3(0.60, 0.61, 0.64) + vec3(0.48, 0.44, 0.36) * key + vec3(0.10, 0.14, 0.22) * fill;
-    fragColor = vec4(min(base * light, vec3(1.0)), vColor.a);
 }
 )";
 
@@ -164,8 +181,8 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aPattern;
 uniform mat4 uViewProj;
 out vec2 vUv;
-out vec4 vColor;
-out float vPattern;
+flat out vec4 vColor;    // a line segment, a strip piece and a UI quad are each of one colour
+flat out float vPattern;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -176,8 +193,8 @@ void main() {
 
 const char* kLineFs = R"(
 in vec2 vUv;
-in vec4 vColor;
-in float vPattern;
+flat in vec4 vColor;
+flat in float vPattern;
 out vec4 fragColor;
 void main() {
     float a = vColor.a;
@@ -198,9 +215,9 @@ layout(location = 3) in float aMode;
 layout(location = 4) in vec3 aShape;
 uniform vec2 uScreen;
 out vec2 vUv;
-out vec4 vColor;
-out float vMode;
-out vec3 vShape;
+flat out vec4 vColor;
+flat out float vMode;
+flat out vec3 vShape;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -212,9 +229,9 @@ void main() {
 
 const char* kUiFs = R"(
 in vec2 vUv;
-in vec4 vColor;
-in float vMode;
-in vec3 vShape;
+flat in vec4 vColor;
+flat in float vMode;
+flat in vec3 vShape;
 uniform sampler2D uFont;
 uniform sampler2D uSprites;
 out vec4 fragColor;
@@ -238,12 +255,12 @@ void main() {
 }
 )";
 
-// `defines` goes between the version line and the body ("#define WATER\n" builds the sea's
-// variant of the world shader, so the solid shapes never pay for the waves).
-unsigned CompileShader(GLenum type, const char* body, std::string* error, const char* defines = "") {
+// `defines` and then `prelude` go between the version line and the body ("#define WATER\n"
+// builds the sea's variant of the world shader, so the solid shapes never pay for the waves).
+unsigned CompileShader(GLenum type, const char* body, std::string* error, const char* defines, const char* prelude) {
     const unsigned s = gl::CreateShader(type);
-    const char* parts[] = {ShaderHeader(), defines, body};
-    gl::ShaderSource(s, 3, parts, nullptr);
+    const char* parts[] = {ShaderHeader(), defines, prelude, body};
+    gl::ShaderSource(s, 4, parts, nullptr);
     gl::CompileShader(s);
     GLint ok = 0;
     gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -257,9 +274,9 @@ unsigned CompileShader(GLenum type, const char* body, std::string* error, const 
     return s;
 }
 
-unsigned LinkProgram(const char* vs, const char* fs, std::string* error, const char* defines = "") {
-    const unsigned v = CompileShader(GL_VERTEX_SHADER, vs, error, defines);
-    const unsigned f = v ? CompileShader(GL_FRAGMENT_SHADER, fs, error, defines) : 0;
+unsigned LinkProgram(const char* vs, const char* fs, std::string* error, const char* defines = "", const char* prelude = "") {
+    const unsigned v = CompileShader(GL_VERTEX_SHADER, vs, error, defines, prelude);
+    const unsigned f = v ? CompileShader(GL_FRAGMENT_SHADER, fs, error, defines, prelude) : 0;
     if (!f) {
         if (v) gl::DeleteShader(v);
         return 0;
@@ -329,9 +346,14 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string* error) {
-    worldProgram_ = LinkProgram(kWorldVs, kWorldFs, error);
-    waterProgram_ = worldProgram_ ? LinkProgram(kWorldVs, kWorldFs, error, "#define WATER\n") : 0;
-    lineProgram_ = waterProgram_ ? LinkProgram(kLineVs, kLineFs, error) : 0;
+    static constexpr const char* kShadeDefines[] = {"", "#define BLOB\n", "#define SPRITE\n", "#define WATER\n"};
+    static_assert(std::size(kShadeDefines) == static_cast<size_t>(Shade::Count), "one world program per shade");
+    bool linked = true;
+    for (size_t i = 0; i < shadePrograms_.size() && linked; ++i) {
+        shadePrograms_[i] = LinkProgram(kWorldVs, kWorldFs, error, kShadeDefines[i], kLightGlsl);
+        linked = shadePrograms_[i] != 0;
+    }
+    lineProgram_ = linked ? LinkProgram(kLineVs, kLineFs, error) : 0;
     uiProgram_ = lineProgram_ ? LinkProgram(kUiVs, kUiFs, error) : 0;
     if (!uiProgram_) return false;
 
@@ -340,9 +362,17 @@ bool SceneRenderer::Init(std::string* error) {
     gl::GenBuffers(kMeshCount, meshVbo_.data());
     for (int i = 0; i < kMeshCount; ++i) {
         MeshData data;
-        if (i < kEngineMeshes) data = BuildMesh(static_cast<MeshKind>(i));
-        else if (i < kFirstModelMesh) data = BuildExtraMesh(static_cast<ExtraMesh>(i - kEngineMeshes));
-        else if (i < kIslandMesh) data = BuildModel(static_cast<ModelMesh>(i - kFirstModelMesh));
+        bool& closed = meshClosed_[static_cast<size_t>(i)];
+        if (i < kEngineMeshes) {
+            data = BuildMesh(static_cast<MeshKind>(i));
+            closed = IsClosed(static_cast<MeshKind>(i));
+        } else if (i < kFirstModelMesh) {
+            data = BuildExtraMesh(static_cast<ExtraMesh>(i - kEngineMeshes));
+            closed = IsClosed(static_cast<ExtraMesh>(i - kEngineMeshes));
+        } else if (i < kIslandMesh) {
+            data = BuildModel(static_cast<ModelMesh>(i - kFirstModelMesh));
+            closed = IsClosed(static_cast<ModelMesh>(i - kFirstModelMesh));
+        }
         UploadMesh(i, data);
     }
 
@@ -413,9 +443,11 @@ void SceneRenderer::UploadMesh(int index, const std::vector<MeshVertex>& data) {
 }
 
 void SceneRenderer::Shutdown() {
-    if (!worldProgram_) return;
-    gl::DeleteProgram(worldProgram_);
-    gl::DeleteProgram(waterProgram_);
+    if (!shadePrograms_[0]) return;
+    for (unsigned& program : shadePrograms_) {
+        if (program) gl::DeleteProgram(program);
+        program = 0;
+    }
     gl::DeleteProgram(lineProgram_);
     gl::DeleteProgram(uiProgram_);
     gl::DeleteVertexArrays(kMeshCount, meshVao_.data());
@@ -427,7 +459,7 @@ void SceneRenderer::Shutdown() {
     gl::DeleteBuffers(1, &uiVbo_);
     gl::DeleteTextures(1, &fontTexture_);
     gl::DeleteTextures(1, &spriteTexture_);
-    worldProgram_ = waterProgram_ = lineProgram_ = uiProgram_ = 0;
+    lineProgram_ = uiProgram_ = 0;
     ready_ = false;
 }
 
@@ -437,7 +469,12 @@ void SceneRenderer::AddMesh(int mesh, Shade shade, const glm::mat4& model, const
     if (color.w <= 0.001f) return;
     // Blobs and sprites blend soft edges; the sea is as solid as the shapes.
     const bool transparent = color.w < 0.999f || (shade != Shade::Lit && shade != Shade::Water);
-    buckets_[static_cast<size_t>(mesh)][static_cast<size_t>(shade) * 2 + (transparent ? 1 : 0)].push_back({model, color});
+    const size_t i = static_cast<size_t>(mesh);
+    if (!transparent && shade == Shade::Lit && meshClosed_[i] && glm::determinant(glm::mat3(model)) < 0.0f) {
+        mirrored_[i].push_back({model, color});
+        return;
+    }
+    buckets_[i][static_cast<size_t>(shade) * 2 + (transparent ? 1 : 0)].push_back({model, color});
 }
 
 void SceneRenderer::AddFigure(GameObject* go, const glm::mat4& base, const glm::vec4& color) {
@@ -733,34 +770,50 @@ void SceneRenderer::BuildLayout() {
 
 // ---- drawing ------------------------------------------------------------------------------------
 
-void SceneRenderer::FlushBuckets(const glm::mat4& viewProj, bool transparent) {
-    for (unsigned program : {worldProgram_, waterProgram_}) {
-        gl::UseProgram(program);
-        gl::UniformMatrix4fv(gl::GetUniformLocation(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        gl::Uniform3f(gl::GetUniformLocation(program, "uKeyDir"), kKeyDir.x, kKeyDir.y, kKeyDir.z);
-        gl::Uniform3f(gl::GetUniformLocation(program, "uFillDir"), kFillDir.x, kFillDir.y, kFillDir.z);
-        gl::Uniform1f(gl::GetUniformLocation(program, "uTime"), Time::time());
-        gl::Uniform1f(gl::GetUniformLocation(program, "uWaterLevel"), waterLevel_);
-    }
+void SceneRenderer::DrawBucket(int mesh, const Bucket& b) {
+    const size_t i = static_cast<size_t>(mesh);
+    gl::BindVertexArray(meshVao_[i]);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.size() * sizeof(Instance)), b.data(), GL_STREAM_DRAW);
+    gl::DrawArraysInstanced(GL_TRIANGLES, 0, meshVertexCount_[i], static_cast<GLsizei>(b.size()));
+    stats_.drawCalls++;
+    stats_.instances += static_cast<int>(b.size());
+    stats_.triangles += meshVertexCount_[i] / 3 * static_cast<int>(b.size());
+}
+
+void SceneRenderer::FlushBuckets(const glm::mat4& viewProj, const glm::vec3& eye, bool transparent) {
     // Shadows lie under everything see-through, sprites over it. The sea goes after the solid
     // shapes, so the island and everything on it hide most of it before it is shaded.
     for (Shade shade : {Shade::Blob, Shade::Lit, Shade::Water, Shade::Sprite}) {
-        const unsigned program = shade == Shade::Water ? waterProgram_ : worldProgram_;
+        const unsigned program = shadePrograms_[static_cast<size_t>(shade)];
         bool bound = false;
         for (int mesh = 0; mesh < kMeshCount; ++mesh) {
-            Bucket& b = buckets_[static_cast<size_t>(mesh)][static_cast<size_t>(shade) * 2 + (transparent ? 1 : 0)];
-            if (b.empty()) continue;
+            const Bucket& b = buckets_[static_cast<size_t>(mesh)][static_cast<size_t>(shade) * 2 + (transparent ? 1 : 0)];
+            const bool solid = shade == Shade::Lit && !transparent;
+            const Bucket* mirrored = solid ? &mirrored_[static_cast<size_t>(mesh)] : nullptr;
+            if (b.empty() && (!mirrored || mirrored->empty())) continue;
             if (!bound) {
                 gl::UseProgram(program);
-                gl::Uniform1i(gl::GetUniformLocation(program, "uShade"), static_cast<int>(shade));
+                gl::UniformMatrix4fv(gl::GetUniformLocation(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+                gl::Uniform3f(gl::GetUniformLocation(program, "uEye"), eye.x, eye.y, eye.z);
+                gl::Uniform3f(gl::GetUniformLocation(program, "uKeyDir"), kKeyDir.x, kKeyDir.y, kKeyDir.z);
+                gl::Uniform3f(gl::GetUniformLocation(program, "uFillDir"), kFillDir.x, kFillDir.y, kFillDir.z);
+                gl::Uniform1f(gl::GetUniformLocation(program, "uTime"), Time::time());
+                gl::Uniform1f(gl::GetUniformLocation(program, "uWaterLevel"), waterLevel_);
                 bound = true;
             }
-            gl::BindVertexArray(meshVao_[static_cast<size_t>(mesh)]);
-            gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-            gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.size() * sizeof(Instance)), b.data(), GL_STREAM_DRAW);
-            gl::DrawArraysInstanced(GL_TRIANGLES, 0, meshVertexCount_[static_cast<size_t>(mesh)], static_cast<GLsizei>(b.size()));
-            stats_.drawCalls++;
-            stats_.instances += static_cast<int>(b.size());
+            // A solid closed shape hides its own far side: those faces are culled before they
+            // are rasterised. See-through shapes keep them, as do mirrored instances, whose
+            // faces reach the screen wound the other way.
+            const bool cull = solid && meshClosed_[static_cast<size_t>(mesh)];
+            if (cull && !b.empty()) {
+                gl::Enable(GL_CULL_FACE);
+                DrawBucket(mesh, b);
+                gl::Disable(GL_CULL_FACE);
+            } else if (!b.empty()) {
+                DrawBucket(mesh, b);
+            }
+            if (mirrored && !mirrored->empty()) DrawBucket(mesh, *mirrored);
         }
     }
 }
@@ -775,11 +828,13 @@ void SceneRenderer::FlushLines(const glm::mat4& viewProj, const std::vector<Line
                    GL_STREAM_DRAW);
     gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
     stats_.drawCalls++;
+    stats_.triangles += static_cast<int>(verts.size() / 3);
 }
 
 void SceneRenderer::DrawCamera(const Camera& cam, bool clearColour, int width, int height) {
     for (auto& perMesh : buckets_)
         for (Bucket& b : perMesh) b.clear();
+    for (Bucket& b : mirrored_) b.clear();
     lineVerts_.clear();
     paths_.clear();
     towerFeet_.clear();
@@ -812,13 +867,15 @@ void SceneRenderer::DrawCamera(const Camera& cam, bool clearColour, int width, i
     gl::FrontFace(glm::determinant(glm::mat3(cam.ViewMatrix())) < 0.0f ? GL_CW : GL_CCW);
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
-    FlushBuckets(viewProj, false);
+    FlushBuckets(viewProj, camPos, false);
+    gl::DepthMask(GL_FALSE);
+    // The path strips are opaque sand, each drawn over the one below it: blending them would
+    // only read back what they cover.
+    FlushLines(viewProj, groundVerts_);
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl::DepthMask(GL_FALSE);
-    FlushLines(viewProj, groundVerts_);
     FlushLines(viewProj, lineVerts_);
-    FlushBuckets(viewProj, true);
+    FlushBuckets(viewProj, camPos, true);
     gl::DepthMask(GL_TRUE);
     gl::FrontFace(GL_CCW);
 }
@@ -1072,6 +1129,7 @@ void SceneRenderer::DrawUi(int width, int height) {
                    GL_STREAM_DRAW);
     gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size()));
     stats_.drawCalls++;
+    stats_.triangles += static_cast<int>(uiVerts_.size() / 3);
     gl::Enable(GL_DEPTH_TEST);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/render/font.h"
@@ -33,6 +34,7 @@ struct DrawStats {
     int drawCalls = 0;   // instanced and plain draws issued in the last Draw
     int instances = 0;   // mesh instances drawn (figure parts and particles count one each)
     int uiQuads = 0;     // UI rectangles and glyphs
+    int triangles = 0;   // triangles sent to the GPU: every instance's, the lines', the strips' and the UI's
 };
 
 class SceneRenderer {
@@ -105,7 +107,8 @@ private:
     void AddEnemyGear(GameObject* root, const glm::mat4& bodyRoot, const glm::vec4& color);
 
     void DrawCamera(const Camera& cam, bool clearColour, int width, int height);
-    void FlushBuckets(const glm::mat4& viewProj, bool transparent);
+    void FlushBuckets(const glm::mat4& viewProj, const glm::vec3& eye, bool transparent);
+    void DrawBucket(int mesh, const Bucket& b);
     void FlushLines(const glm::mat4& viewProj, const std::vector<LineVertex>& verts);
     void DrawUi(int width, int height);
     void WalkUi(GameObject* go, const UiWalk& walk);
@@ -119,10 +122,12 @@ private:
     void DrawText(GameObject* go, const UiRect& r, float pixelSize);
 
     bool ready_ = false;
-    unsigned worldProgram_ = 0, waterProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0;
+    std::array<unsigned, static_cast<size_t>(Shade::Count)> shadePrograms_{};  // the world shader built for each Shade
+    unsigned lineProgram_ = 0, uiProgram_ = 0;
     std::array<unsigned, kMeshCount> meshVbo_{};
     std::array<unsigned, kMeshCount> meshVao_{};
     std::array<int, kMeshCount> meshVertexCount_{};
+    std::array<bool, kMeshCount> meshClosed_{};  // the shape is closed (IsClosed): solid instances cull their far faces
     unsigned instanceVbo_ = 0;
     unsigned lineVao_ = 0, lineVbo_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0;
@@ -147,6 +152,7 @@ private:
 
     // Reused every frame so that steady drawing allocates nothing once warmed up.
     std::array<std::array<Bucket, 2 * static_cast<int>(Shade::Count)>, kMeshCount> buckets_;
+    std::array<Bucket, kMeshCount> mirrored_;  // solid lit instances of closed shapes whose transform mirrors them
     std::vector<LineVertex> lineVerts_;
     std::vector<LineVertex> groundVerts_;  // path strips, drawn right after the solid shapes; kept while the layout holds
     std::vector<UiVertex> uiVerts_;

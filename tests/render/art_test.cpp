@@ -184,6 +184,51 @@ TEST(ModelMeshTest, TheCastleStandsOnTheGroundWithItsGateWallUnderTheSoldiers) {
     }
 }
 
+// Solid closed shapes have the faces turned from the camera culled, which is only invisible
+// when each really is closed (no edge open onto its inside) and wound outwards.
+TEST(ClosedMeshTest, ClosedShapesHaveNoOpenEdgeAndWindOutwards) {
+    struct Case {
+        std::string name;
+        MeshData mesh;
+    };
+    std::vector<Case> cases;
+    for (int k = 0; k <= static_cast<int>(MeshKind::Model); ++k)
+        if (IsClosed(static_cast<MeshKind>(k))) cases.push_back({"mesh kind " + std::to_string(k), BuildMesh(static_cast<MeshKind>(k))});
+    for (int k = 0; k < static_cast<int>(ExtraMesh::Count); ++k)
+        if (IsClosed(static_cast<ExtraMesh>(k))) cases.push_back({"extra shape " + std::to_string(k), BuildExtraMesh(static_cast<ExtraMesh>(k))});
+    for (int k = 0; k < static_cast<int>(ModelMesh::Count); ++k)
+        if (IsClosed(static_cast<ModelMesh>(k))) cases.push_back({"model " + std::to_string(k), BuildModel(static_cast<ModelMesh>(k))});
+    ASSERT_GE(cases.size(), 10u);  // the figures' parts, the towers' pieces, the castle and the decor
+    auto same = [](glm::vec3 a, glm::vec3 b) { return glm::distance(a, b) < 1e-4f; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MeshData& m = c.mesh;
+        ASSERT_EQ(m.size() % 3, 0u);
+        float volume = 0.0f;  // six times the enclosed volume: positive when the faces wind outwards
+        int open = 0;
+        for (size_t t = 0; t < m.size(); t += 3) {
+            volume += glm::dot(m[t].position, glm::cross(m[t + 1].position, m[t + 2].position));
+            for (size_t e = 0; e < 3; ++e) {
+                // The edge a -> b of this face must be the edge b -> a of another.
+                const glm::vec3 a = m[t + e].position, b = m[t + (e + 1) % 3].position;
+                bool met = false;
+                for (size_t u = 0; u < m.size() && !met; u += 3)
+                    for (size_t f = 0; f < 3 && !met; ++f)
+                        met = u != t && same(m[u + f].position, b) && same(m[u + (f + 1) % 3].position, a);
+                open += !met;
+            }
+        }
+        EXPECT_EQ(open, 0);
+        EXPECT_GT(volume, 0.0f);
+    }
+    // Flat shapes show both sides and must never be culled.
+    EXPECT_FALSE(IsClosed(MeshKind::Plane));
+    EXPECT_FALSE(IsClosed(MeshKind::Quad));
+    EXPECT_FALSE(IsClosed(ExtraMesh::Disc));
+    EXPECT_FALSE(IsClosed(ExtraMesh::Water));
+    EXPECT_FALSE(IsClosed(ModelMesh::Pennant));
+}
+
 // ---- sprites ----------------------------------------------------------------------------------
 
 TEST(SpriteArtTest, NamesChooseTheirArt) {

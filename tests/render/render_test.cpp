@@ -25,6 +25,7 @@
 #include "platform/render/figure_pose.h"
 #include "platform/render/font.h"
 #include "platform/render/graphics_session.h"
+#include "platform/render/meshes.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
@@ -300,6 +301,62 @@ TEST_F(RenderTest, ManyAlikeMeshesTakeOneInstancedDraw) {
     const DrawStats& s = CurrentSession()->renderer.lastStats();
     EXPECT_EQ(s.instances, 300);
     EXPECT_EQ(s.drawCalls, 1);
+    EXPECT_EQ(s.triangles, 300 * static_cast<int>(BuildCube().size() / 3));  // every instance's, not the shape's once
+}
+
+// Solid closed shapes skip the faces turned from the camera. A mirroring transform turns the
+// winding round on the screen, so a mirrored box or ball must still look exactly like the
+// plain one (they are symmetric), not show its inside; a flat quad shows its back too.
+TEST_F(RenderTest, MirroredShapesLookLikeThePlainOnesAndQuadsShowTheirBacks) {
+    struct Case {
+        const char* name;
+        MeshKind kind;
+        glm::vec3 mirror;  // the scale of the mirrored copy; the plain one has its absolute value
+    };
+    const Case cases[] = {{"box mirrored in x", MeshKind::Cube, {-1.5f, 1.5f, 1.5f}},
+                          {"box mirrored in all axes", MeshKind::Cube, glm::vec3(-1.5f)},
+                          {"capsule mirrored in z", MeshKind::Capsule, {1.5f, 1.5f, -1.5f}},
+                          {"quad turned to show its back", MeshKind::Quad, {-1.5f, 1.5f, -1.5f}}};
+    const Color color{0.2f, 0.8f, 0.3f, 1.0f};
+    // Pixels across the shape: its faces towards the camera and the top it shows.
+    auto shot = [&](MeshKind kind, glm::vec3 scale) {
+        Engine::ResetForTesting();
+        SetUp();
+        Mesh(kind, {0.0f, 0.0f, 2.0f}, color, scale);
+        Render();
+        std::vector<Rgb> px;
+        for (float x : {-0.4f, 0.0f, 0.4f})
+            for (float y : {-0.3f, 0.0f, 0.3f, 0.6f}) px.push_back(AtWorld({x, y, 2.0f}));
+        return px;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Rgb> plain = shot(c.kind, glm::abs(c.mirror));
+        const std::vector<Rgb> mirrored = shot(c.kind, c.mirror);
+        EXPECT_FALSE(Near(mirrored[4], kBackground, 10));  // the middle is drawn
+        for (size_t i = 0; i < plain.size(); ++i)
+            EXPECT_TRUE(Near(plain[i], mirrored[i], 6)) << i << ": " << plain[i].r << " " << plain[i].g << " " << plain[i].b
+                                                        << " against " << mirrored[i].r << " " << mirrored[i].g << " " << mirrored[i].b;
+    }
+}
+
+// Software rasterisers shade every sample on the CPU, so their frames go single-sampled.
+TEST(FrameSamplesTest, SoftwareRenderersDrawSingleSampledAndHardwareSmooth) {
+    struct Case {
+        const char* renderer;
+        int samples;
+    };
+    const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", 0},
+                          {"softpipe", 0},
+                          {"Mesa DRI swrast", 0},
+                          {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", kSmoothSamples},
+                          {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", kSmoothSamples},
+                          {"", kSmoothSamples}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        EXPECT_EQ(FrameSamplesFor(c.renderer), c.samples);
+        EXPECT_EQ(IsSoftwareRenderer(c.renderer), c.samples == 0);
+    }
 }
 
 TEST_F(RenderTest, FiguresStandUpAndLieDownWithTheirAnimatorState) {
