@@ -40,12 +40,14 @@ valgrind --tool=callgrind --callgrind-out-file="$OUT" \
 }
 
 grep -h '"event":"level_end"\|"event":"exit"' "$BUILD/callgrind.stdout" || true
-total=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$OUT" | head -n 1)
-[[ -n "$total" ]] || total=$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$OUT" | head -n 1)
+total=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$OUT" | awk 'NR == 1')
+[[ -n "$total" ]] || total=$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$OUT" | awk 'NR == 1')
 printf 'total Ir: %s\n' "$total"
 printf 'top %s functions by inclusive Ir:\n' "$TOP"
 # The table rows start with a count ("1,234 (12.3%)  file:function"). The loader's and the C
 # library's start-up frames, which wrap main, are left out of the listing.
+# The listing is cut in awk, which reads to the end, so no stage of the pipe dies of a closed
+# pipe (with pipefail that would fail the whole script).
 callgrind_annotate --inclusive=yes --auto=no --threshold=100 "$OUT" 2>/dev/null \
   | grep -E '^ *[0-9][0-9,]* ' | grep -v -E 'PROGRAM TOTALS|\(below main\)|libc_start|ld-linux' \
-  | head -n "$TOP"
+  | awk -v top="$TOP" 'NR <= top'
