@@ -1,12 +1,15 @@
 #include "ui/hud_builder.h"
 
 #include "core/config_gui.h"
+#include "core/game_manager.h"
 #include "core/scene_constants.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/templates.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "ui/gui_gameplay_controller.h"
+#include "ui/gui_manager.h"
 #include "ui/wave_progress_indicator.h"
 #include "ui/world_to_ui_panel.h"
 #include "util/scene_components.h"
@@ -98,6 +101,22 @@ GameObject* BuildCoin() {
     return go;
 }
 
+// The pause button. It takes the press before the level does (a press on a UI control never
+// reaches the world), so pausing never also grabs a tower under it. It opens the popup only in
+// play: the view fades out after play ends and must not pause a result screen.
+void BuildPauseButton(GameObject* view) {
+    GameObject* go = UiChild(view, "PauseButton", HudLayout::kCornerButtonSize, HudLayout::kCornerButtonAt);
+    go->AddComponent<Image>()->sprite = kPauseIconSprite;
+    auto* button = go->AddComponent<Button>();
+    button->AddListener([] {
+        GUIManager* manager = GUIManager::instance.get();
+        const GameManager* game = GameManager::cachedInstance();
+        if (!manager || !game || game->gameState() != GameState::Gameplay) return;
+        manager->ButtonOnClick();
+        manager->OpenPausePanel();
+    });
+}
+
 constexpr const char* kViewName = "Hud";
 
 }  // namespace
@@ -131,6 +150,7 @@ GameObject* BuildGameplayHud(GUIGameplayController* gui) {
     Fill(UiChild(root, "CoinIcon", HudLayout::kCoinIconSize, HudLayout::kCoinIconAt), kCoinColour);
     GameObject* coins = UiChild(root, "CoinsText", HudLayout::kCoinsTextSize, HudLayout::CoinsTextAt());
     gui->CoinsText = Label(coins, "0", HudLayout::kCoinsFontSize, TextAlignment::Right);
+    BuildPauseButton(root);
 
     // Beside the view, not in it: an alert made while the view is hidden must wake (and be
     // switched off) at once, and a coin still flying when play ends must land and count. Both

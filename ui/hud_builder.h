@@ -48,14 +48,23 @@ struct HudLayout {
     }
     // The bar is 50 high and as wide as its cells.
     static constexpr glm::vec2 kWaveBarAt{0.0f, 715.0f};
+    // The round corner button (pause in play, settings on the menu): the coin icon's mirror at
+    // the top left, left of the level text and above the wave bar, so it covers neither.
+    static constexpr glm::vec2 kCornerButtonSize{120.0f, 120.0f};
+    static constexpr glm::vec2 kCornerButtonAt{-kCoinIconAt.x, kCoinIconAt.y};
 };
+
+// The sprites of the two corner buttons.
+inline constexpr const char* kPauseIconSprite = "icon_pause";
+inline constexpr const char* kSettingsIconSprite = "icon_settings";
 
 // Registers the cell, boss cell, alert and coin templates under the HudTemplates names.
 void RegisterHudTemplates();
 
 // Builds the display canvas (a live root object) and wires its parts into `gui`, laid out as
 // HudLayout says.
-// Returns the canvas object. The level text, the wave bar and the coin counter sit in one view
+// Returns the canvas object. The pause button ("PauseButton", opening the Pause popup while the
+// game is in play), the level text, the wave bar and the coin counter sit in one view
 // (GameplayHudView) that the Gameplay panel fades; the alerts and the flying coins sit beside it.
 GameObject* BuildGameplayHud(GUIGameplayController* gui);
 

@@ -187,6 +187,37 @@ void PaintMoneyEarnings(Painter& c) {
     PaintCoin(c, {0.42f, 0.1f}, 0.48f);
 }
 
+// The corner buttons (pause, settings) are round blue badges with a white sign, so that they
+// read as buttons over the island and the sky alike.
+constexpr vec3 kBadgeBlue{0.27f, 0.62f, 0.95f};
+constexpr vec3 kSignWhite{1.0f, 1.0f, 1.0f};
+
+void PaintBadge(Painter& c) {
+    c.Outlined([](vec2 p) { return Circle(p, {0.0f, 0.0f}, 0.88f); }, kBadgeBlue);
+}
+
+void PaintPause(Painter& c) {
+    PaintBadge(c);
+    for (float x : {-0.22f, 0.22f}) c.Fill([x](vec2 p) { return RoundBox(p, {x, 0.0f}, {0.12f, 0.42f}, 0.05f); }, kSignWhite);
+}
+
+void PaintSettings(Painter& c) {
+    PaintBadge(c);
+    // A gear: a wheel with eight teeth round it and a hole in the middle.
+    constexpr float kPi = 3.14159265f;
+    auto gear = [](vec2 p) {
+        float d = Circle(p, {0.0f, 0.0f}, 0.4f);
+        for (int k = 0; k < 8; ++k) {
+            const float a = kPi * static_cast<float>(k) / 4.0f;
+            const vec2 dir(std::cos(a), std::sin(a));
+            d = std::min(d, Segment(p, dir * 0.38f, dir * 0.55f, 0.09f));
+        }
+        return d;
+    };
+    c.Fill(gear, kSignWhite);
+    c.Fill([](vec2 p) { return Circle(p, {0.0f, 0.0f}, 0.17f); }, kBadgeBlue);
+}
+
 void Desaturate(std::vector<uint8_t>& px) {
     for (size_t i = 0; i + 3 < px.size(); i += 4) {
         const float lum = 0.299f * px[i] + 0.587f * px[i + 1] + 0.114f * px[i + 2];
@@ -221,6 +252,8 @@ std::optional<SpriteArt> SpriteArtByName(std::string_view name) {
         {"icon_arrow_damage_grey", SpriteArt::IconArrowDamageGrey},
         {"icon_money_earnings", SpriteArt::IconMoneyEarnings},
         {"icon_money_earnings_grey", SpriteArt::IconMoneyEarningsGrey},
+        {"icon_pause", SpriteArt::IconPause},
+        {"icon_settings", SpriteArt::IconSettings},
     };
     for (const Entry& e : kNames)
         if (n == e.name) return e.art;
@@ -251,6 +284,8 @@ void PaintSprite(SpriteArt art, std::vector<uint8_t>& rgba) {
         case SpriteArt::IconArrowDamageGrey: PaintArrowDamage(c); break;
         case SpriteArt::IconMoneyEarnings:
         case SpriteArt::IconMoneyEarningsGrey: PaintMoneyEarnings(c); break;
+        case SpriteArt::IconPause: PaintPause(c); break;
+        case SpriteArt::IconSettings: PaintSettings(c); break;
         case SpriteArt::Count: break;
     }
     // Every grey variant follows its coloured one in the list.

@@ -1,6 +1,7 @@
 #pragma once
 // The UI's sprites, painted by code into one atlas when the renderer starts: the coin, the
-// tutorial hand, stars and the upgrade icons, each with a grey look for "not available". No image
+// tutorial hand, stars, the upgrade icons (each with a grey look for "not available") and the
+// round pause and settings buttons. No image
 // files are needed. Painting needs no graphics context, so the art can be checked by its pixels.
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,8 @@ enum class SpriteArt {
     IconArrowDamageGrey,
     IconMoneyEarnings,
     IconMoneyEarningsGrey,
+    IconPause,
+    IconSettings,
     Count
 };
 
@@ -35,7 +38,7 @@ inline constexpr int kSpriteAtlasSize = kSpriteCell * kSpriteColumns;
 
 // The art of a sprite name (any case): "coin" anywhere in the name is the coin; "hand", "star",
 // "icon_castle_hp", "icon_unit_speed", "icon_arrow_damage", "icon_money_earnings", each also with
-// "_grey". Empty for names with no art.
+// "_grey"; "icon_pause" and "icon_settings". Empty for names with no art.
 std::optional<SpriteArt> SpriteArtByName(std::string_view name);
 // "upgrade_back" and "upgrade_back_grey".
 PanelStyle PanelStyleByName(std::string_view name);

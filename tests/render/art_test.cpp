@@ -251,6 +251,9 @@ TEST(SpriteArtTest, NamesChooseTheirArt) {
         {"icon_arrow_damage_grey", SpriteArt::IconArrowDamageGrey},
         {"icon_money_earnings", SpriteArt::IconMoneyEarnings},
         {"icon_money_earnings_grey", SpriteArt::IconMoneyEarningsGrey},
+        {"icon_pause", SpriteArt::IconPause},
+        {"Icon_Settings", SpriteArt::IconSettings},
+        {"icon_pause_grey", std::nullopt},
         {"upgrade_back", std::nullopt},
         {"", std::nullopt},
         {"handle", std::nullopt},
@@ -313,6 +316,40 @@ TEST(SpriteArtTest, TheCoinIsRoundGoldWithADarkerRim) {
     EXPECT_EQ(centre.a, 255);
     EXPECT_LT(rim.r + rim.g, centre.r + centre.g);  // the rim reads as an edge
     EXPECT_EQ(outside.a, 0);                        // round: the square's diagonal is empty
+}
+
+// The corner buttons are told apart by their sign: white where the sign is, the badge's blue
+// elsewhere inside the badge. Points in sprite units, x right, y up, the cell spans -1..1.
+TEST(SpriteArtTest, PauseShowsTwoBarsAndSettingsAGear) {
+    struct Probe {
+        SpriteArt art;
+        const char* where;
+        float x, y;
+        bool white;
+    };
+    const Probe probes[] = {
+        {SpriteArt::IconPause, "left bar", -0.22f, 0.2f, true},
+        {SpriteArt::IconPause, "right bar", 0.22f, -0.2f, true},
+        {SpriteArt::IconPause, "gap between the bars", 0.0f, 0.0f, false},
+        {SpriteArt::IconPause, "above the bars", 0.0f, 0.6f, false},
+        {SpriteArt::IconSettings, "wheel", 0.28f, 0.0f, true},
+        {SpriteArt::IconSettings, "tooth", 0.0f, 0.5f, true},
+        {SpriteArt::IconSettings, "between two teeth", 0.46f * 0.924f, 0.46f * 0.383f, false},
+        {SpriteArt::IconSettings, "hole", 0.0f, 0.0f, false},
+    };
+    std::vector<uint8_t> px;
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.where);
+        PaintSprite(p.art, px);
+        const float half = kSpriteCell * 0.5f;
+        const Px at = PixelAt(px, static_cast<int>(half + p.x * half), static_cast<int>(half - p.y * half));
+        EXPECT_EQ(at.a, 255) << "inside the badge";
+        const bool white = at.r > 240 && at.g > 240 && at.b > 240;
+        EXPECT_EQ(white, p.white) << at.r << "," << at.g << "," << at.b;
+        if (!p.white) {
+            EXPECT_GT(at.b, at.r + 80) << "the badge's blue";
+        }
+    }
 }
 
 TEST(SpriteArtTest, TheAtlasHoldsEachSpriteInItsCell) {

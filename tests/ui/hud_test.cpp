@@ -280,6 +280,8 @@ TEST_F(HudTest, DisplayFitsTheWindowAtEverySize) {
     ASSERT_NE(view, nullptr);
     const Transform* icon = view->Find("CoinIcon");
     ASSERT_NE(icon, nullptr);
+    const Transform* pause = view->Find("PauseButton");
+    ASSERT_NE(pause, nullptr);
     auto gui = std::make_unique<GUIConfiguration>(*GUIConfiguration::instance());
     gui->CoinAnimTime = 0.5f;
     GUIConfiguration::set_instance(std::move(gui));
@@ -297,6 +299,7 @@ TEST_F(HudTest, DisplayFitsTheWindowAtEverySize) {
             {"coin counter", gui_->CoinsText->GetComponent<RectTransform>()->screenRect()},
             {"counter's coin", icon->gameObject()->GetComponent<RectTransform>()->screenRect()},
             {"wave bar", gui_->WaveIndicatorsScaler->screenRect()},
+            {"pause button", pause->gameObject()->GetComponent<RectTransform>()->screenRect()},
         };
         for (size_t i = 0; i < std::size(parts); ++i) {
             EXPECT_TRUE(InsideScreen(parts[i].rect)) << parts[i].name << " leaves the screen";

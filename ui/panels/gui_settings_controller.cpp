@@ -1,11 +1,80 @@
 #include "ui/panels/gui_settings_controller.h"
 
+#include "core/config_gui.h"
+#include "core/game_manager.h"
+#include "platform/input/input.h"
+#include "platform/ui/graphics.h"
 #include "ui/gui_manager.h"
 
 namespace tt {
+namespace {
+
+constexpr SettingsToggle kToggles[] = {SettingsToggle::Sound, SettingsToggle::Music, SettingsToggle::Vibration};
+
+const char* ToggleName(SettingsToggle toggle) {
+    switch (toggle) {
+        case SettingsToggle::Sound: return "SOUND";
+        case SettingsToggle::Music: return "MUSIC";
+        case SettingsToggle::Vibration: return "VIBRATION";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string GUISettingsController::ToggleLabel(SettingsToggle toggle, bool on) {
+    return std::string(ToggleName(toggle)) + (on ? ": ON" : ": OFF");
+}
+
+bool& GUISettingsController::Field(PlayerProgress& progress, SettingsToggle toggle) {
+    switch (toggle) {
+        case SettingsToggle::Sound: return progress.sfxOn;
+        case SettingsToggle::Music: return progress.musicOn;
+        case SettingsToggle::Vibration: return progress.hapticOn;
+    }
+    return progress.sfxOn;
+}
+
+Text* GUISettingsController::LabelOf(SettingsToggle toggle) const {
+    switch (toggle) {
+        case SettingsToggle::Sound: return SoundText.get();
+        case SettingsToggle::Music: return MusicText.get();
+        case SettingsToggle::Vibration: return VibrationText.get();
+    }
+    return nullptr;
+}
+
+void GUISettingsController::Relabel(SettingsToggle toggle) {
+    Text* label = LabelOf(toggle);
+    GameManager* game = GameManager::cachedInstance();
+    if (!label || !game) return;
+    label->text = ToggleLabel(toggle, Field(game->Progress, toggle));
+}
+
+void GUISettingsController::UI_OnPreShowEvent() {
+    shown_ = true;
+    for (SettingsToggle toggle : kToggles) Relabel(toggle);
+}
+
+void GUISettingsController::UI_OnPreHideEvent() { shown_ = false; }
+
+void GUISettingsController::UI_OnToggleClick(SettingsToggle toggle) {
+    GameManager* game = GameManager::cachedInstance();
+    if (!game) return;
+    bool& field = Field(game->Progress, toggle);
+    field = !field;
+    // Saved at once: a choice must survive the game being closed from this popup.
+    game->UpdateProgress();
+    Relabel(toggle);
+}
 
 void GUISettingsController::UI_OnCloseClick() {
     if (GUIManager* m = GUIManager::instance.get()) m->CloseSettingsPanel();
+}
+
+void GUISettingsController::LateUpdate() {
+    if (!shown_ || !GUIConfiguration::instance()->physicalBackButtonEnable) return;
+    if (Input::GetKeyDown(KeyCode::Escape)) UI_OnCloseClick();
 }
 
 }  // namespace tt

@@ -1,14 +1,51 @@
 #pragma once
-// GUISettingsController: the settings popup, reached from the menu; its close button goes back
-// to the menu.
+// GUISettingsController: the settings popup, reached from the menu. Its three toggles flip the
+// player's sound, music and vibration choices in the progress record and save it at once; its
+// close button and the back key go back to the menu.
+#include <string>
+
+#include "core/player_progress.h"
 #include "platform/engine/game_object.h"
 
 namespace tt {
 
+class Text;
+
+// The choices the popup offers, in the order of its buttons.
+enum class SettingsToggle { Sound, Music, Vibration };
+
 class GUISettingsController : public Component {
 public:
+    // Each toggle's label, showing the choice stored in the progress record.
+    Ref<Text> SoundText;
+    Ref<Text> MusicText;
+    Ref<Text> VibrationText;
+
+    // PreShowEvent of the Settings panel: the labels follow the record.
+    void UI_OnPreShowEvent();
+    // PreHideEvent of the Settings panel.
+    void UI_OnPreHideEvent();
+    // A toggle's button: flips its field, saves the progress and relabels the button.
+    void UI_OnToggleClick(SettingsToggle toggle);
     // The close button: back to the menu.
     void UI_OnCloseClick();
+    // True from the popup's show until its hide starts.
+    bool isShown() const { return shown_; }
+
+    // The back key closes the popup. After every Update, so that the panel system's own back
+    // step (which only shows the menu) has run and the close leaves the history as [Menu].
+    void LateUpdate() override;
+
+    // "SOUND: ON", "MUSIC: OFF", "VIBRATION: ON", ...
+    static std::string ToggleLabel(SettingsToggle toggle, bool on);
+    // The progress field a toggle stands for: sfxOn, musicOn, hapticOn.
+    static bool& Field(PlayerProgress& progress, SettingsToggle toggle);
+
+private:
+    Text* LabelOf(SettingsToggle toggle) const;
+    void Relabel(SettingsToggle toggle);
+
+    bool shown_ = false;  // the popup is showing or shown, not hiding or hidden
 };
 
 }  // namespace tt

@@ -39,10 +39,12 @@ Text* Label(GameObject* parent, const std::string& text, float fontSize) {
     return t;
 }
 
+constexpr glm::vec2 kPanelButtonSize{520.0f, 150.0f};
+
 // A labelled button that locks input briefly when pressed, then runs `action`.
 Button* PanelButton(GameObject* parent, const std::string& name, const std::string& text, glm::vec2 position,
-                    std::function<void()> action) {
-    GameObject* go = UiChild(parent, name, position, {520.0f, 150.0f});
+                    std::function<void()> action, glm::vec2 size = kPanelButtonSize) {
+    GameObject* go = UiChild(parent, name, position, size);
     go->AddComponent<Image>()->color = Color{0.27f, 0.62f, 0.95f, 1.0f};
     auto* b = go->AddComponent<Button>();
     b->AddListener([] {
@@ -53,15 +55,16 @@ Button* PanelButton(GameObject* parent, const std::string& name, const std::stri
     return b;
 }
 
-// A full-screen dimmed popup with a card in the middle; returns the card.
+// A full-screen dimmed popup (its veil takes every tap that misses the card's buttons) with a
+// card `cardHeight` high in the middle, the title at its top; returns the card.
 GameObject* Popup(GUISystem* system, GameObject* canvas, const std::string& name, PanelNameID id,
-                  const std::string& title, GUIPanel** panelOut) {
+                  const std::string& title, GUIPanel** panelOut, float cardHeight = 760.0f) {
     GameObject* root = UiChild(canvas, name, {0.0f, 0.0f}, {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
     GameObject* view = UiChild(root, "View", {0.0f, 0.0f}, {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
     view->AddComponent<Image>()->color = Color{0.0f, 0.0f, 0.0f, 0.55f};
-    GameObject* card = UiChild(view, "Card", {0.0f, 0.0f}, {820.0f, 760.0f});
+    GameObject* card = UiChild(view, "Card", {0.0f, 0.0f}, {820.0f, cardHeight});
     card->AddComponent<Image>()->color = Color{1.0f, 1.0f, 1.0f, 0.95f};
-    GameObject* titleGo = UiChild(card, "Title", {0.0f, 250.0f}, {760.0f, 140.0f});
+    GameObject* titleGo = UiChild(card, "Title", {0.0f, cardHeight * 0.5f - 130.0f}, {760.0f, 140.0f});
     auto* t = titleGo->AddComponent<Text>();
     t->text = title;
     t->fontSize = 84.0f;
@@ -156,12 +159,27 @@ void BuildMenuCoinCounter(GUIMenuController* menu, GameObject* view) {
     menu->CoinsText = coinsText;
 }
 
-// The menu's coin counter at the top and its four upgrade buttons in a row at the bottom,
-// clear of the centre where the start tap lands.
+// The menu's settings button at the top left, opposite the coin counter. It lies on the
+// full-screen start control but in front of it, so a tap on it takes the settings button
+// alone (the nearest button to the hit wins) and never starts the level.
+void BuildMenuSettingsButton(GameObject* view) {
+    GameObject* go = UiChild(view, "SettingsButton", HudLayout::kCornerButtonAt, HudLayout::kCornerButtonSize);
+    go->AddComponent<Image>()->sprite = kSettingsIconSprite;
+    go->AddComponent<Button>()->AddListener([] {
+        if (GUIManager* m = GUIManager::instance.get()) {
+            m->ButtonOnClick();
+            m->OpenSettingsPanel();
+        }
+    });
+}
+
+// The menu's coin counter and settings button at the top and its four upgrade buttons in a
+// row at the bottom, clear of the centre where the start tap lands.
 void BuildMenuUpgrades(GUIMenuController* menu) {
     GameObject* view = menu->PanelViewGO.get();
     if (!view || menu->UpgradesButtonHolderGO) return;
     BuildMenuCoinCounter(menu, view);
+    BuildMenuSettingsButton(view);
 
     GameObject* holder = UiChild(view, "Upgrades", {0.0f, -700.0f}, {1040.0f, 320.0f});
     menu->UpgradesButtonHolderGO = holder;
@@ -190,6 +208,44 @@ void LogShownUpgrades(const GUIMenuController& menu) {
         separator = ", ";
     }
     Log::Info(line);
+}
+
+// The settings popup: a toggle button for each of sound, music and vibration under the title,
+// then CLOSE.
+void BuildSettingsPanel(GUISystem* system, GameObject* canvas) {
+    struct ToggleRow {
+        SettingsToggle toggle;
+        const char* name;
+        Ref<Text> GUISettingsController::*label;
+        float y;
+    };
+    static constexpr ToggleRow kRows[] = {
+        {SettingsToggle::Sound, "SoundToggle", &GUISettingsController::SoundText, 220.0f},
+        {SettingsToggle::Music, "MusicToggle", &GUISettingsController::MusicText, 40.0f},
+        {SettingsToggle::Vibration, "VibrationToggle", &GUISettingsController::VibrationText, -140.0f},
+    };
+    GUIPanel* panel = nullptr;
+    GameObject* card = Popup(system, canvas, "SettingsPanel", PanelNameID::Settings, "SETTINGS", &panel, 1120.0f);
+    auto* settings = panel->gameObject()->AddComponent<GUISettingsController>();
+    const Ref<GUISettingsController> ref(settings);
+    for (const ToggleRow& row : kRows) {
+        const SettingsToggle toggle = row.toggle;
+        Button* b = PanelButton(card, row.name, GUISettingsController::ToggleLabel(toggle, true), {0.0f, row.y},
+                                [ref, toggle] {
+                                    if (ref) ref->UI_OnToggleClick(toggle);
+                                },
+                                {640.0f, 150.0f});
+        settings->*row.label = b->GetComponentInChildren<Text>(true);
+    }
+    PanelButton(card, "CloseButton", "CLOSE", {0.0f, -380.0f}, [ref] {
+        if (ref) ref->UI_OnCloseClick();
+    });
+    panel->PreShowEvent.push_back([ref] {
+        if (ref) ref->UI_OnPreShowEvent();
+    });
+    panel->PreHideEvent.push_back([ref] {
+        if (ref) ref->UI_OnPreHideEvent();
+    });
 }
 
 }  // namespace
@@ -237,13 +293,7 @@ void BuildPauseAndSettingsPanels(GUISystem* system, GameObject* canvas) {
         if (pauseRef) pauseRef->UI_OnResumeClick();
     });
 
-    GUIPanel* settingsPanel = nullptr;
-    GameObject* settingsCard = Popup(system, canvas, "SettingsPanel", PanelNameID::Settings, "SETTINGS", &settingsPanel);
-    auto* settings = settingsPanel->gameObject()->AddComponent<GUISettingsController>();
-    const Ref<GUISettingsController> settingsRef(settings);
-    PanelButton(settingsCard, "CloseButton", "CLOSE", {0.0f, -120.0f}, [settingsRef] {
-        if (settingsRef) settingsRef->UI_OnCloseClick();
-    });
+    BuildSettingsPanel(system, canvas);
 }
 
 }  // namespace tt

@@ -18,14 +18,15 @@ void BuildPanelSystem(GameObject* uiRoot, GameObject* eventSystemObject);
 GUIPanel* AttachPanel(GUISystem* system, GameObject* panelRoot, GameObject* view, PanelNameID id, PanelType type);
 
 // The Pause and Settings popups under `canvas`, hidden at start and registered in `system`.
+// Settings holds the "SOUND", "MUSIC" and "VIBRATION" toggles and CLOSE.
 void BuildPauseAndSettingsPanels(GUISystem* system, GameObject* canvas);
 
 // The whole panel system on a UI canvas that is not live yet: GUIManager and GUISystem on
 // `canvasRoot`, the input lock on `eventSystemObject`, a registered panel around the view of
 // each menu, win and lose controller found below `canvasRoot` (its PreShowEvent refreshing the
 // screen, then logging what it shows: "Upgrades shown: ..." once the upgrades are on screen,
-// "GameoverWin shows Training"), the menu's coin counter and four upgrade buttons (when the
-// menu has none yet), the Gameplay panel around the view of `gameplayHud` (a canvas made by
+// "GameoverWin shows Training"), the menu's coin counter, settings button and four upgrade
+// buttons (when the menu has none yet), the Gameplay panel around the view of `gameplayHud` (a canvas made by
 // BuildGameplayHud; none when null), and the Pause and Settings popups. Registration order:
 // Menu, Gameplay, GameoverWin, GameoverLose, Pause, Settings. The three full-screen controls
 // keep taking taps while they fade in (their panels do not switch interactability).
