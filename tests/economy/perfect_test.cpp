@@ -30,20 +30,16 @@
 #include "towers/tower_path.h"
 #include "ui/gui_gameplay_controller.h"
 #include "tests/support/config_assets.h"
+#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr const char* kPickup = "PerfectTest.Pickup";
 constexpr const char* kLevel = "PerfectTest.Level";
 const Color kNormal{1.0f, 1.0f, 0.0f, 1.0f};
 const Color kAlarm{1.0f, 0.5f, 0.0f, 1.0f};
 const Color kFail{1.0f, 0.0f, 0.0f, 1.0f};
-
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
-}
 
 void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
 

@@ -26,11 +26,11 @@
 #include "towers/tower.h"
 #include "towers/tower_input_collider_size.h"
 #include "towers/tower_manager.h"
+#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 
 template <const char* const* Event>
 struct EventCount {
@@ -43,10 +43,6 @@ constexpr const char* kDragStop = Message::OnStopSendingUnitsDragAndDrop;
 constexpr const char* kTapStop = Message::OnStopSendingUnits;
 using DragStops = EventCount<&kDragStop>;
 using TapStops = EventCount<&kTapStop>;
-
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
-}
 
 // Gives every tower its tap inputs when its template has none, and points press events at the
 // touch boxes only (the attack ranges would otherwise take the presses).

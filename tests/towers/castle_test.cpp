@@ -22,15 +22,11 @@
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "units/enemy_unit.h"
+#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
-}
 
 // Counts the hit-point haptic so a test can tell hits that happened from hits that did not.
 class CountingHaptics : public HapticsManager {

@@ -28,25 +28,13 @@
 #include "ui/gui_upgrade_button.h"
 #include "ui/panels/panel_scene.h"
 #include "platform/tween/tweens.h"
+#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr const char* kLevel = "ControlsTest.Level";
 constexpr glm::vec2 kCentre{540.0f, 960.0f};
-
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
-}
-
-// A tap as a finger makes it: down, a few frames, up.
-void Tap(glm::vec2 at) {
-    Input::Inject(InputEvent::Down(at));
-    Frames(3);
-    Input::Inject(InputEvent::Up(at));
-    Frames(1);
-}
 
 GameState State() { return GameManager::instance()->gameState(); }
 

@@ -32,26 +32,15 @@
 #include "ui/gui_system.h"
 #include "ui/gui_upgrade_button.h"
 #include "ui/panels/gui_settings_controller.h"
+#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr glm::vec2 kCentre{540.0f, 960.0f};
 // Longer than any panel fade and any input lock.
 constexpr int kSettleFrames = 60;
 using P = PanelNameID;
-
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
-}
-
-void Tap(glm::vec2 at) {
-    Input::Inject(InputEvent::Down(at));
-    Frames(3);
-    Input::Inject(InputEvent::Up(at));
-    Frames(1);
-}
 
 GameState State() { return GameManager::instance()->gameState(); }
 PlayerProgress& Progress() { return GameManager::instance()->Progress; }

@@ -31,26 +31,15 @@
 #include "ui/gui_gameplay_controller.h"
 #include "ui/gui_system.h"
 #include "ui/hud_builder.h"
+#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr glm::vec2 kCentre{540.0f, 960.0f};
 // Longer than any panel fade.
 constexpr int kSettleFrames = 60;
 using P = PanelNameID;
-
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
-}
-
-void Tap(glm::vec2 at) {
-    Input::Inject(InputEvent::Down(at));
-    Frames(3);
-    Input::Inject(InputEvent::Up(at));
-    Frames(1);
-}
 
 GameState State() { return GameManager::instance()->gameState(); }
 

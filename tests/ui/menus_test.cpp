@@ -33,16 +33,12 @@
 #include "ui/panels/gui_pause_controller.h"
 #include "ui/panels/panel_scene.h"
 #include "platform/engine/time.h"
+#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 using P = PanelNameID;
-
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
-}
 
 class MenusTest : public ::testing::Test {
 protected:

@@ -18,16 +18,13 @@
 #include "ui/gui_event_system_lock.h"
 #include "ui/gui_panel.h"
 #include "ui/gui_system.h"
+#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 using P = PanelNameID;
 
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
-}
 // Long enough for any fade of the default configuration (0.7 s) to finish.
 void Settle() { Frames(60); }
 
