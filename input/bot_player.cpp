@@ -371,13 +371,12 @@ std::optional<glm::vec2> BotPlayer::TowerScreenPoint(const Tower* tower) {
     return OnScreen(aim);
 }
 
-std::vector<glm::vec3> BotPlayer::VisibleEnemies() {
-    std::vector<glm::vec3> out;
-    for (const EnemyUnit* e : Engine::FindObjectsOfType<EnemyUnit>()) {
+void BotPlayer::VisibleEnemies(std::vector<glm::vec3>& out) {
+    out.clear();
+    Engine::ForEachObjectOfType<EnemyUnit>([&](const EnemyUnit* e) {
         const glm::vec3 p = e->transform()->position();
         if (!e->IsDead && OnScreen(p)) out.push_back(p);
-    }
-    return out;
+    });
 }
 
 float BotPlayer::DistanceToEnemyPath(const LevelManager* level, glm::vec3 p) {
@@ -404,8 +403,9 @@ float BotPlayer::TowerScore(const LevelManager* level, const Tower* tower, int u
 
 int BotPlayer::IncomingUnits(const Tower* tower) {
     int n = 0;
-    for (const PlayerUnit* u : Engine::FindObjectsOfType<PlayerUnit>())
+    Engine::ForEachObjectOfType<PlayerUnit>([&](const PlayerUnit* u) {
         if (u->DestinationTower() == tower) ++n;
+    });
     return n;
 }
 
@@ -414,21 +414,44 @@ int BotPlayer::IncomingUnits(const Tower* tower) {
 namespace {
 
 // The towers as the screen shows them: soldiers on each roof and on the way, and the paths
-// drawn between them.
+// drawn between them. Kept from one decision to the next and refilled, so that deciding
+// allocates nothing once the lists have grown to the level's size.
 struct Board {
     struct Node {
         Tower* tower = nullptr;
         int units = 0;               // on the roof and walking towards it
         std::vector<size_t> links;   // towers joined to this one by a path
     };
-    std::vector<Node> nodes;  // index 0 is the castle tower when there is one on screen
+    std::vector<Node> nodes;  // the first `count` are this decision's; index 0 is the castle tower when on screen
+    size_t count = 0;
 
+    void Clear() { count = 0; }
+    void Add(Tower* tower, int units) {
+        if (count == nodes.size()) nodes.emplace_back();
+        Node& n = nodes[count++];
+        n.tower = tower;
+        n.units = units;
+        n.links.clear();
+    }
     std::optional<size_t> IndexOf(const Tower* t) const {
-        for (size_t i = 0; i < nodes.size(); ++i)
+        for (size_t i = 0; i < count; ++i)
             if (nodes[i].tower == t) return i;
         return std::nullopt;
     }
 };
+
+// What one decision works with; the bot decides on the main thread only, one decision at a time.
+struct DecisionScratch {
+    Board board;
+    std::vector<glm::vec3> enemies;
+    std::vector<int> hops;      // relays from the sender to each tower; -1 not reached yet
+    std::vector<size_t> open;   // towers still to visit, in the order they were reached
+};
+
+DecisionScratch& Scratch() {
+    static DecisionScratch scratch;
+    return scratch;
+}
 
 }  // namespace
 
@@ -439,14 +462,17 @@ std::optional<BotPlayer::Move> BotPlayer::ChooseMove() {
     if (!level || !towers) return std::nullopt;
     const Castle* castle = level->Castle.get();
     Tower* home = castle ? castle->CastleTower.get() : nullptr;
-    const std::vector<glm::vec3> enemies = VisibleEnemies();
+    DecisionScratch& scratch = Scratch();
+    const std::vector<glm::vec3>& enemies = scratch.enemies;
+    VisibleEnemies(scratch.enemies);
 
-    Board board;
-    if (home && TowerScreenPoint(home)) board.nodes.push_back({home, home->NumberOfUnitsInside, {}});
+    Board& board = scratch.board;
+    board.Clear();
+    if (home && TowerScreenPoint(home)) board.Add(home, home->NumberOfUnitsInside);
     for (const Ref<Tower>& ref : towers->AllTowers) {
         Tower* t = ref.get();
         if (!t || t == home || t->TowerType == TowerType::TowerCastle || !TowerScreenPoint(t)) continue;
-        board.nodes.push_back({t, t->NumberOfUnitsInside + IncomingUnits(t), {}});
+        board.Add(t, t->NumberOfUnitsInside + IncomingUnits(t));
     }
     for (const Ref<TowerPath>& ref : towers->AllTowerPaths) {
         const TowerPath* path = ref.get();
@@ -456,23 +482,24 @@ std::optional<BotPlayer::Move> BotPlayer::ChooseMove() {
         board.nodes[*a].links.push_back(*b);
         board.nodes[*b].links.push_back(*a);
     }
-    const bool haveHome = !board.nodes.empty() && board.nodes[0].tower == home;
+    const bool haveHome = board.count > 0 && board.nodes[0].tower == home;
     auto score = [&](size_t i, int extra) {
         return TowerScore(level, board.nodes[i].tower, board.nodes[i].units + extra, enemies);
     };
     // What a batch sent from `from` to its neighbour `next` is worth: the most any tower wants
     // it that can be reached from `next` without going back, less for every further relay.
     auto routeValue = [&](size_t from, size_t next) {
-        std::vector<int> hops(board.nodes.size(), -1);
+        std::vector<int>& hops = scratch.hops;
+        hops.assign(board.count, -1);
         hops[from] = 0;
         if (haveHome) hops[0] = 0;  // soldiers are never sent home
         if (hops[next] == 0) return 0.0f;
-        std::deque<size_t> open{next};
+        std::vector<size_t>& open = scratch.open;
+        open.assign(1, next);
         hops[next] = 1;
         float best = 0.0f;
-        while (!open.empty()) {
-            const size_t i = open.front();
-            open.pop_front();
+        for (size_t head = 0; head < open.size(); ++head) {
+            const size_t i = open[head];
             best = std::max(best, score(i, kBatchGuess) * std::pow(kRelayDecay, static_cast<float>(hops[i] - 1)));
             for (size_t j : board.nodes[i].links)
                 if (hops[j] < 0) {
@@ -502,7 +529,7 @@ std::optional<BotPlayer::Move> BotPlayer::ChooseMove() {
     // Otherwise a well-filled tower passes a batch on towards a tower that wants it much more.
     std::optional<Move> best;
     float bestGain = 0.0f;
-    for (size_t i = haveHome ? 1 : 0; i < board.nodes.size(); ++i) {
+    for (size_t i = haveHome ? 1 : 0; i < board.count; ++i) {
         if (board.nodes[i].tower->NumberOfUnitsInside < kBatchGuess + kMinimumSend) continue;
         const float left = score(i, -kBatchGuess);
         const auto next = bestNext(i, left * kRebalanceGain);

@@ -159,7 +159,8 @@ private:
                             const std::vector<glm::vec3>& enemies);
     // Soldiers on their way to `tower`: seen walking its paths towards it.
     static int IncomingUnits(const Tower* tower);
-    static std::vector<glm::vec3> VisibleEnemies();
+    // Fills `out` (emptied first) with the positions of the living enemies in view.
+    static void VisibleEnemies(std::vector<glm::vec3>& out);
     // Ground distance from `p` to the nearest of the level's enemy paths.
     static float DistanceToEnemyPath(const LevelManager* level, glm::vec3 p);
 

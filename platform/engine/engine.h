@@ -50,6 +50,10 @@ public:
     static T* FindObjectOfType(bool includeInactive = false);
     template <class T>
     static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+    // Calls fn(T*) for each component FindObjectsOfType would list, in the same order, without
+    // building a list (for code that looks every few frames and must not allocate).
+    template <class T, class Fn>
+    static void ForEachObjectOfType(Fn&& fn, bool includeInactive = false);
 
     // Hash of the scene (names, active flags, positions to 0.001) and of the random generator,
     // plus what contributors add (the game adds its progress record).
@@ -96,17 +100,22 @@ T* Engine::FindObjectOfType(bool includeInactive) {
     return found;
 }
 
-template <class T>
-std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) {
-    std::vector<T*> out;
+template <class T, class Fn>
+void Engine::ForEachObjectOfType(Fn&& fn, bool includeInactive) {
     ForEachLiveImpl(
         [&](GameObject* go) {
             for (const auto& c : go->components())
                 if (!c->isDestroyPending())
-                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                    if (auto* t = dynamic_cast<T*>(c.get())) fn(t);
             return true;
         },
         includeInactive);
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    ForEachObjectOfType<T>([&](T* t) { out.push_back(t); }, includeInactive);
     return out;
 }
 
