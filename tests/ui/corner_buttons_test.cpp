@@ -4,22 +4,16 @@
 // the popup's toggles flips its progress field, relabels itself and is saved at once.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "core/game_setup.h"
 #include "core/level_manager.h"
 #include "core/player_progress.h"
-#include "core/scene_constants.h"
-#include "core/templates/game_templates.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/time.h"
 #include "platform/input/input.h"
 #include "platform/tween/tweens.h"
@@ -33,16 +27,14 @@
 #include "ui/gui_upgrade_button.h"
 #include "ui/panels/gui_settings_controller.h"
 #include "tests/support/frames.h"
+#include "tests/support/main_scene.h"
 
 namespace tt {
 namespace {
 
-constexpr glm::vec2 kCentre{540.0f, 960.0f};
-// Longer than any panel fade and any input lock.
-constexpr int kSettleFrames = 60;
+constexpr glm::vec2 kCentre = kScreenCentre;
 using P = PanelNameID;
 
-GameState State() { return GameManager::instance()->gameState(); }
 PlayerProgress& Progress() { return GameManager::instance()->Progress; }
 
 UiRect RectOf(const GameObject* go) { return go->GetComponent<RectTransform>()->screenRect(); }
@@ -51,40 +43,15 @@ bool Overlapping(const UiRect& a, const UiRect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
-class CornerButtonsTest : public ::testing::Test {
+class CornerButtonsTest : public MainSceneTest {
 protected:
     void SetUp() override {
-        Reset();
-        char tmpl[] = "/tmp/tt-corner-buttons-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        RegisterGame();
-        ASSERT_TRUE(Engine::LoadSceneNow(Scenes::MAIN));
+        MainSceneTest::SetUp();
+        if (HasFatalFailure()) return;
         Frames(kSettleFrames);
         system = GUISystem::instance.get();
         ASSERT_NE(system, nullptr);
         ASSERT_EQ(State(), GameState::Menu);
-    }
-    void TearDown() override {
-        Reset();
-        GameTemplates::ResetLayerCollisions();
-        std::filesystem::remove_all(dir_);
-    }
-    static void Reset() {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Input::ResetForTesting();
-        Screen::ResetForTesting();
-        Time::set_timeScale(1.0f);
-        GameplayConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-    }
-
-    GUIPanel* Panel(P id) const {
-        for (const Ref<GUIPanel>& p : system->allGuiPanels)
-            if (p && p->nameID == id) return p.get();
-        return nullptr;
     }
     // The first active object of that name under any registered panel.
     GameObject* Named(const char* name) const {
@@ -111,7 +78,6 @@ protected:
     }
 
     GUISystem* system = nullptr;
-    std::string dir_;
 };
 
 // The pause button is put over the castle's tower, so that a press given to both would show as

@@ -3,22 +3,17 @@
 // brings up the Pause popup (game time stops, the pointer stays off the level).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "core/game_setup.h"
 #include "core/level_manager.h"
-#include "core/scene_constants.h"
-#include "core/templates/game_templates.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/time.h"
 #include "platform/input/input.h"
 #include "platform/tween/tweens.h"
@@ -32,49 +27,22 @@
 #include "ui/gui_system.h"
 #include "ui/hud_builder.h"
 #include "tests/support/frames.h"
+#include "tests/support/main_scene.h"
 
 namespace tt {
 namespace {
 
-constexpr glm::vec2 kCentre{540.0f, 960.0f};
-// Longer than any panel fade.
-constexpr int kSettleFrames = 60;
+constexpr glm::vec2 kCentre = kScreenCentre;
 using P = PanelNameID;
 
-GameState State() { return GameManager::instance()->gameState(); }
-
-class GameplayPanelTest : public ::testing::Test {
+class GameplayPanelTest : public MainSceneTest {
 protected:
     void SetUp() override {
-        Reset();
-        char tmpl[] = "/tmp/tt-gameplay-panel-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        RegisterGame();
-        ASSERT_TRUE(Engine::LoadSceneNow(Scenes::MAIN));
+        MainSceneTest::SetUp();
+        if (HasFatalFailure()) return;
         Frames(1);
         system = GUISystem::instance.get();
         ASSERT_NE(system, nullptr);
-    }
-    void TearDown() override {
-        Reset();
-        GameTemplates::ResetLayerCollisions();
-        std::filesystem::remove_all(dir_);
-    }
-    static void Reset() {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Input::ResetForTesting();
-        Screen::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-    }
-
-    GUIPanel* Panel(P id) const {
-        for (const Ref<GUIPanel>& p : system->allGuiPanels)
-            if (p && p->nameID == id) return p.get();
-        return nullptr;
     }
     static GameObject* HudView() {
         GUIGameplayController* hud = Engine::FindObjectOfType<GUIGameplayController>();
@@ -95,7 +63,6 @@ protected:
     }
 
     GUISystem* system = nullptr;
-    std::string dir_;
 };
 
 TEST_F(GameplayPanelTest, HudIsTheGameplayPanelAndTheHistoryFollowsTheLevel) {

@@ -6,19 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "core/game_setup.h"
-#include "core/scene_constants.h"
-#include "core/templates/game_templates.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/time.h"
 #include "platform/input/input.h"
 #include "platform/tween/tweens.h"
@@ -33,48 +27,26 @@
 #include "ui/gui_upgrade_button.h"
 #include "ui/gui_win_controller.h"
 #include "tests/support/frames.h"
+#include "tests/support/main_scene.h"
 
 namespace tt {
 namespace {
 
-constexpr glm::vec2 kCentre{540.0f, 960.0f};
-// Longer than any panel fade.
-constexpr int kSettleFrames = 60;
-
-GameState State() { return GameManager::instance()->gameState(); }
+constexpr glm::vec2 kCentre = kScreenCentre;
 
 UiRect RectOf(const GameObject* go) { return go->GetComponent<RectTransform>()->screenRect(); }
 
 float Luminance(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
-class ScreenLayoutTest : public ::testing::Test {
+class ScreenLayoutTest : public MainSceneTest {
 protected:
     void SetUp() override {
-        Reset();
-        char tmpl[] = "/tmp/tt-screen-layout-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        RegisterGame();
-        ASSERT_TRUE(Engine::LoadSceneNow(Scenes::MAIN));
+        MainSceneTest::SetUp();
+        if (HasFatalFailure()) return;
         Frames(kSettleFrames);
         menu = GUIMenuController::instance();
         ASSERT_NE(menu, nullptr);
         ASSERT_EQ(State(), GameState::Menu);
-    }
-    void TearDown() override {
-        Reset();
-        GameTemplates::ResetLayerCollisions();
-        std::filesystem::remove_all(dir_);
-    }
-    static void Reset() {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Input::ResetForTesting();
-        Screen::ResetForTesting();
-        Time::set_timeScale(1.0f);
-        GameplayConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
     }
     static Text* TextSaying(GameObject* view, const std::string& caption) {
         for (Text* t : view->GetComponentsInChildren<Text>(true))
@@ -83,7 +55,6 @@ protected:
     }
 
     GUIMenuController* menu = nullptr;
-    std::string dir_;
 };
 
 TEST_F(ScreenLayoutTest, StartPromptReadsAboveTheUpgradesAndPulsesOnlyWhileTheMenuIsUp) {
