@@ -107,44 +107,14 @@ PeakLevel& Peak() {
     return peak;
 }
 
-// A colour and depth target of the benchmark's size, multisampled `samples` times (0: not).
-class Target {
-public:
-    bool Make(int samples) {
-        using namespace render;
-        gl::GenFramebuffers(1, &fbo_);
-        gl::GenRenderbuffers(1, &color_);
-        gl::GenRenderbuffers(1, &depth_);
-        gl::BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        gl::BindRenderbuffer(GL_RENDERBUFFER, color_);
-        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, kW, kH);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-        gl::BindRenderbuffer(GL_RENDERBUFFER, depth_);
-        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, kW, kH);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-        return gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    ~Target() {
-        using namespace render;
-        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl::DeleteFramebuffers(1, &fbo_);
-        gl::DeleteRenderbuffers(1, &color_);
-        gl::DeleteRenderbuffers(1, &depth_);
-    }
-    // Draws the scene into the target and waits for the renderer to finish it. The Screen is the
-    // target's size while drawing (cameras and canvases take their layout from it).
-    static void Draw(render::SceneRenderer* renderer) {
-        const int w = Screen::width, h = Screen::height;
-        Screen::SetSize(kW, kH);
-        renderer->Draw(kW, kH);
-        render::gl::Finish();
-        Screen::SetSize(w, h);
-    }
-    void Bind() const { render::gl::BindFramebuffer(GL_FRAMEBUFFER, fbo_); }
-
-private:
-    unsigned fbo_ = 0, color_ = 0, depth_ = 0;
-};
+// Draws the scene into the bound target and waits for the renderer to finish it. The Screen is
+// the target's size while drawing (cameras and canvases take their layout from it).
+void DrawAndWait(render::SceneRenderer* renderer) {
+    render::ScreenSizeScope keep;
+    Screen::SetSize(kW, kH);
+    renderer->Draw(kW, kH);
+    render::gl::Finish();
+}
 
 // The renderer, the level at its peak and the label; false (the row skipped) on failure.
 render::SceneRenderer* Prepare(benchmark::State& state) {
@@ -177,14 +147,14 @@ void BM_RenderPeakDraw(benchmark::State& state) {
     render::SceneRenderer* renderer = Prepare(state);
     if (!renderer) return;
     const int samples = static_cast<int>(state.range(0));
-    Target target;
-    if (!target.Make(samples)) {
+    render::FrameTarget target;
+    if (!target.Make(kW, kH, samples)) {
         state.SkipWithError("cannot make the framebuffer");
         return;
     }
-    target.Bind();
-    Target::Draw(renderer);  // warms the buffers up, as the frames before it would have
-    for (auto _ : state) Target::Draw(renderer);
+    render::gl::BindFramebuffer(GL_FRAMEBUFFER, target.drawFbo());
+    DrawAndWait(renderer);  // warms the buffers up, as the frames before it would have
+    for (auto _ : state) DrawAndWait(renderer);
     if (!render::CheckGlErrors("the draw benchmark")) state.SkipWithError("OpenGL errors");
     Report(state, renderer, samples, Peak().peakEnemies());
     Peak().Finish();
@@ -212,18 +182,18 @@ void BM_PlayPeakFrame(benchmark::State& state) {
     render::SceneRenderer* renderer = Prepare(state);
     if (!renderer) return;
     const int samples = render::FrameSamples();
-    Target target;
-    if (!target.Make(samples)) {
+    render::FrameTarget target;
+    if (!target.Make(kW, kH, samples)) {
         state.SkipWithError("cannot make the framebuffer");
         return;
     }
-    target.Bind();
+    render::gl::BindFramebuffer(GL_FRAMEBUFFER, target.drawFbo());
     for (auto _ : state) {
         if (!Peak().Step()) {
             state.SkipWithError("the level ended");
             break;
         }
-        Target::Draw(renderer);
+        DrawAndWait(renderer);
     }
     Report(state, renderer, samples, EnemiesInView());
     Peak().Finish();

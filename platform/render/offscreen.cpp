@@ -19,62 +19,46 @@ namespace {
 bool gOffscreenFailed = false;  // a failed attempt is not retried; its reason was logged
 std::string gOffscreenError;
 
-// The frame's colour and depth target: multisampled with a plain colour target the samples
-// resolve into, or, without samples, the plain target alone with its own depth.
-struct Framebuffers {
-    int samples = 0;  // per pixel of the drawn target; 0 draws straight into the plain one
-    unsigned msFbo = 0, msColor = 0, msDepth = 0;
-    unsigned fbo = 0, color = 0, depth = 0;
-
-    ~Framebuffers() {
-        gl::DeleteFramebuffers(1, &msFbo);
-        gl::DeleteFramebuffers(1, &fbo);
-        gl::DeleteRenderbuffers(1, &msColor);
-        gl::DeleteRenderbuffers(1, &msDepth);
-        gl::DeleteRenderbuffers(1, &color);
-        gl::DeleteRenderbuffers(1, &depth);
-    }
-
-    unsigned drawFbo() const { return samples > 0 ? msFbo : fbo; }
-
-    bool Make(int w, int h, int sampleCount) {
-        samples = sampleCount;
-        if (samples > 0) {
-            gl::GenFramebuffers(1, &msFbo);
-            gl::GenRenderbuffers(1, &msColor);
-            gl::GenRenderbuffers(1, &msDepth);
-            gl::BindFramebuffer(GL_FRAMEBUFFER, msFbo);
-            gl::BindRenderbuffer(GL_RENDERBUFFER, msColor);
-            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
-            gl::BindRenderbuffer(GL_RENDERBUFFER, msDepth);
-            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
-            if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-        }
-        gl::GenFramebuffers(1, &fbo);
-        gl::GenRenderbuffers(1, &color);
-        gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
-        gl::BindRenderbuffer(GL_RENDERBUFFER, color);
-        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        if (samples == 0) {
-            gl::GenRenderbuffers(1, &depth);
-            gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
-            gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        }
-        return gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-};
-
-// Restores the Screen size when a drawn frame is done, whatever happens in between.
-struct ScreenSizeScope {
-    int w = Screen::width, h = Screen::height;
-    ~ScreenSizeScope() { Screen::SetSize(w, h); }
-};
-
 }  // namespace
+
+FrameTarget::~FrameTarget() {
+    gl::DeleteFramebuffers(1, &msFbo);
+    gl::DeleteFramebuffers(1, &fbo);
+    gl::DeleteRenderbuffers(1, &msColor);
+    gl::DeleteRenderbuffers(1, &msDepth);
+    gl::DeleteRenderbuffers(1, &color);
+    gl::DeleteRenderbuffers(1, &depth);
+}
+
+bool FrameTarget::Make(int w, int h, int sampleCount) {
+    samples = sampleCount;
+    if (samples > 0) {
+        gl::GenFramebuffers(1, &msFbo);
+        gl::GenRenderbuffers(1, &msColor);
+        gl::GenRenderbuffers(1, &msDepth);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, msFbo);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, msColor);
+        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, msDepth);
+        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+        if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    }
+    gl::GenFramebuffers(1, &fbo);
+    gl::GenRenderbuffers(1, &color);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, color);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (samples == 0) {
+        gl::GenRenderbuffers(1, &depth);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
+        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    return gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
 
 SceneRenderer* AcquireRenderer() {
     if (GraphicsSession* s = CurrentSession()) {
@@ -100,7 +84,7 @@ bool RenderToPixelsSampled(int w, int h, int samples, std::vector<uint8_t>& rgba
         if (error) *error = "the image size must be positive";
         return false;
     }
-    Framebuffers fb;
+    FrameTarget fb;
     if (!fb.Make(w, h, samples)) {
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         if (error) *error = "cannot make a " + std::to_string(w) + " x " + std::to_string(h) + " framebuffer";
