@@ -28,7 +28,6 @@
 #include "core/level_manager.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
-#include "core/templates/game_templates.h"
 #include "economy/perfect.h"
 #include "input/bot_player.h"
 #include "platform/camera/screen.h"
@@ -65,7 +64,6 @@ inline void ResetProcess() {
     Input::ResetForTesting();
     InputRecorder::ResetForTesting();
     Screen::ResetForTesting();
-    GameTemplates::ResetLayerCollisions();
     EnemyWaveSO::ResetCacheForTesting();
     GameplayConfiguration::ResetForTesting();
     AssetsConfiguration::ResetForTesting();

@@ -43,9 +43,4 @@ void GameTemplates::ConfigureLayerCollisions() {
     for (const auto& [a, b] : kContacts) Physics::SetLayerCollision(a, b, true);
 }
 
-void GameTemplates::ResetLayerCollisions() {
-    for (int a = 0; a < physics::kLayerCount; ++a)
-        for (int b = a; b < physics::kLayerCount; ++b) Physics::SetLayerCollision(a, b, true);
-}
-
 }  // namespace tt

@@ -24,8 +24,6 @@ public:
     static void RegisterAll();
     // Sets the layer matrix above: every pair among the game's layers off except the listed ones.
     static void ConfigureLayerCollisions();
-    // Every pair on again (tests that build scenes of their own).
-    static void ResetLayerCollisions();
 
     // Size of the castle tower's touch box before the drag inputs resize it, and the height the
     // touch objects report until their tower's first floor change.

@@ -15,7 +15,6 @@
 #include "core/level_manager.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
-#include "core/templates/game_templates.h"
 #include "core/templates/level_file.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -55,7 +54,6 @@ protected:
     }
     void TearDown() override {
         Engine::ResetForTesting();
-        GameTemplates::ResetLayerCollisions();
         ResetConfiguration();
         std::filesystem::remove_all(dataDir_);
     }

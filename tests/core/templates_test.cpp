@@ -54,7 +54,6 @@ protected:
     void TearDown() override {
         for (GameObject* go : built_) GameObject::DestroyImmediate(go);
         Engine::ResetForTesting();
-        GameTemplates::ResetLayerCollisions();
         ResetConfiguration();
         std::filesystem::remove_all(dataDir_);
     }

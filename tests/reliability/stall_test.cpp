@@ -28,7 +28,6 @@
 #include "core/game_setup.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
-#include "core/templates/game_templates.h"
 #include "input/bot_player.h"
 #include "platform/app/app.h"
 #include "platform/engine/engine.h"
@@ -100,7 +99,6 @@ void ForgetEarlierRuns() {
     AudioConfiguration::ResetForTesting();
     EditorConfiguration::ResetForTesting();
     EnemyWaveSO::ResetCacheForTesting();
-    GameTemplates::ResetLayerCollisions();
     InputRecorder::ResetForTesting();
     BotPlayer::SetReportSink(nullptr);
     Engine::ResetForTesting();

@@ -34,7 +34,6 @@
 #include "core/level_manager.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
-#include "core/templates/game_templates.h"
 #include "input/bot_player.h"
 #include "platform/anim/renderers.h"
 #include "platform/camera/camera.h"
@@ -198,7 +197,6 @@ protected:
         LevelsConfiguration::ResetForTesting();
         UpgradeConfiguration::ResetForTesting();
         EnemyWaveSO::ResetCacheForTesting();
-        GameTemplates::ResetLayerCollisions();
         Application::ClearQuitRequest();
     }
 

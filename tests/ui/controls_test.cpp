@@ -11,7 +11,6 @@
 #include "core/game_manager.h"
 #include "core/game_setup.h"
 #include "core/scene_constants.h"
-#include "core/templates/game_templates.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
@@ -239,7 +238,6 @@ TEST_F(ControlsTest, MainSceneHasTheCameraAndTheStartControl) {
     Tap(kCentre);
     Frames(1);
     EXPECT_EQ(State(), GameState::Gameplay);
-    GameTemplates::ResetLayerCollisions();
 }
 
 }  // namespace
