@@ -11,27 +11,15 @@
 // - The shipped content is read from where the build found it (the engine's default path).
 // - Nothing of the previous run survives into the next: Finish() resets what Start() set up.
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/game_run.h"
-#include "core/configuration.h"
-#include "core/game_setup.h"
-#include "core/player_progress.h"
-#include "core/scene_constants.h"
 #include "input/bot_player.h"
 #include "platform/app/headless.h"
-#include "platform/camera/screen.h"
-#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
-#include "platform/engine/random.h"
 #include "platform/engine/time.h"
-#include "platform/input/input.h"
-#include "platform/input/recording.h"
-#include "platform/tween/tweens.h"
 
 namespace tt::bench {
 
@@ -59,17 +47,21 @@ public:
         Log::SetStderrEnabled(false);
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
-        Paths::SetPersistentDataPath(dataDir_);
-        ResetAll();
-        Random::InitState(seed);
-        RegisterGame();
-        PlayerProgress fresh;
-        fresh.Level = level;
-        PlayerProgressHelper::SavePlayerProgress(&fresh);
         reports_.clear();
         BotPlayer::SetReportSink([this](const std::string& line) { reports_.push_back(line); });
-        if (withBot) BotPlayer::Install(BotStrategy::Greedy, 1);
-        started_ = Engine::LoadSceneNow(Scenes::MAIN);
+        gamerun::RunOptions o;
+        o.contentDir = gamerun::ShippedContent();
+        o.dataDir = dataDir_;
+        o.seed = seed;
+        o.level = level;
+        o.withBot = withBot;
+        o.levelsToPlay = 1;
+        try {
+            gamerun::StartRun(o);
+            started_ = true;
+        } catch (const std::exception&) {
+            started_ = false;
+        }
         frames_ = 0;
         return started_;
     }
@@ -92,7 +84,7 @@ public:
     void Finish() {
         if (!started_) return;
         started_ = false;
-        ResetAll();
+        gamerun::ResetProcess();
         BotPlayer::SetReportSink(nullptr);
         Log::SetStderrEnabled(true);
     }
@@ -104,12 +96,6 @@ public:
     const std::vector<std::string>& reports() const { return reports_; }
 
 private:
-    static void ResetAll() {
-        gamerun::ResetProcess();
-        Tweens::ResetForTesting();
-        Application::ClearQuitRequest();
-    }
-
     std::string dataDir_;               // the run's own save folder, emptied before each start
     std::vector<std::string> reports_;  // level_end lines of the current run
     int64_t frames_ = 0;                // frames played since Start

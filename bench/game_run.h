@@ -56,6 +56,8 @@ struct RunOptions {
     uint64_t seed = 1;                      // `--seed`
     std::optional<int> level;               // `--level`: a fresh record at this level
     BotStrategy strategy = BotStrategy::Greedy;
+    bool withBot = true;                    // false: nothing taps, the run stays on the menu
+    int levelsToPlay = 0;                   // `--levels`: the bot asks to quit after that many; 0 never
 };
 
 // Everything the game keeps in process-wide singletons, back to a fresh start.
@@ -72,10 +74,11 @@ inline void ResetProcess() {
     GUIConfiguration::ResetForTesting();
     AudioConfiguration::ResetForTesting();
     EditorConfiguration::ResetForTesting();
+    Application::ClearQuitRequest();
 }
 
-// Starts a run and loads the main scene; the bot plays from the next frame on. Content that
-// cannot start the game throws ContentError, as the program stops on it.
+// Starts a run and loads the main scene; the bot (nullptr without one) plays from the next frame
+// on. Content that cannot start the game throws ContentError, as the program stops on it.
 inline BotPlayer* StartRun(const RunOptions& o) {
     ResetProcess();
     Paths::SetPersistentDataPath(o.dataDir);
@@ -89,7 +92,7 @@ inline BotPlayer* StartRun(const RunOptions& o) {
         fresh.Level = *o.level;
         PlayerProgressHelper::SavePlayerProgress(&fresh);
     }
-    BotPlayer* bot = BotPlayer::Install(o.strategy, 0);
+    BotPlayer* bot = o.withBot ? BotPlayer::Install(o.strategy, o.levelsToPlay) : nullptr;
     if (!Engine::LoadSceneNow(Scenes::MAIN)) throw std::runtime_error("the main scene did not load");
     return bot;
 }
