@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/game_run.h"
-#include "input/bot_player.h"
-#include "platform/app/headless.h"
+#include "bot/bot_player.h"
+#include "app/headless.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 

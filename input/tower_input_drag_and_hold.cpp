@@ -6,7 +6,7 @@
 #include "core/messenger.h"
 #include "input/pointer_rays.h"
 #include "core/scene_constants.h"
-#include "core/templates/game_materials.h"
+#include "core/game_materials.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/anim/renderers.h"

@@ -1,5 +1,5 @@
 #include "core/configuration.h"
-#include "core/game_setup.h"
+#include "scene/game_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "core/configuration.h"
 #include "core/encryptor.h"
 #include "core/game_manager.h"
-#include "core/game_setup.h"
+#include "scene/game_setup.h"
 #include "core/level_manager.h"
 #include "core/message.h"
 #include "core/messenger.h"

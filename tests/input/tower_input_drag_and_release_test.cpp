@@ -7,7 +7,7 @@
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "core/game_setup.h"
+#include "scene/game_setup.h"
 #include "core/message.h"
 #include "core/messenger.h"
 #include "core/player_progress.h"

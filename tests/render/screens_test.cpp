@@ -30,11 +30,11 @@
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "core/game_setup.h"
+#include "scene/game_setup.h"
 #include "core/level_manager.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
-#include "input/bot_player.h"
+#include "bot/bot_player.h"
 #include "platform/anim/renderers.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"

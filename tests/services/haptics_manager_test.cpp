@@ -7,7 +7,7 @@
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "core/game_setup.h"
+#include "scene/game_setup.h"
 #include "core/scene_constants.h"
 #include "platform/device/analytics.h"
 #include "platform/device/haptics.h"

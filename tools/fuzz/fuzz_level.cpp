@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/templates/level_file.h"
+#include "scene/level_file.h"
 #include "platform/engine/json_fields.h"
 #include "tools/fuzz/fuzz_support.h"
 

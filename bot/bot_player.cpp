@@ -1,4 +1,4 @@
-#include "input/bot_player.h"
+#include "bot/bot_player.h"
 
 #include <algorithm>
 #include <charconv>

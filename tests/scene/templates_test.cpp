@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/configuration.h"
-#include "core/game_setup.h"
+#include "scene/game_setup.h"
 #include "core/scene_constants.h"
-#include "core/templates/game_templates.h"
-#include "core/templates/template_names.h"
+#include "scene/game_templates.h"
+#include "scene/template_names.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/renderers.h"
 #include "platform/engine/engine.h"

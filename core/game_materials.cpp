@@ -1,4 +1,4 @@
-#include "core/templates/game_materials.h"
+#include "core/game_materials.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // Templates of the projectile, the bonus pickup and the effects.
 #include "core/scene_constants.h"
-#include "core/templates/game_materials.h"
-#include "core/templates/template_names.h"
+#include "core/game_materials.h"
+#include "scene/template_names.h"
 #include "economy/perfect.h"
-#include "core/templates/template_parts.h"
+#include "scene/template_parts.h"
 #include "platform/anim/particles.h"
 #include "platform/anim/renderers.h"
 #include "platform/engine/game_object.h"

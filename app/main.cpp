@@ -1,3 +1,3 @@
-#include "platform/app/app.h"
+#include "app/app.h"
 
 int main(int argc, char** argv) { return tt::RunApp(argc, argv); }

@@ -1,4 +1,4 @@
-#include "core/templates/level_builder.h"
+#include "scene/level_builder.h"
 
 #include <memory>
 #include <set>
@@ -10,8 +10,8 @@
 #include "core/config_levels.h"
 #include "core/level_manager.h"
 #include "core/scene_constants.h"
-#include "core/templates/game_templates.h"
-#include "core/templates/template_names.h"
+#include "scene/game_templates.h"
+#include "scene/template_names.h"
 #include "economy/perfect_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/templates.h"

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "core/scene_constants.h"
-#include "core/templates/game_materials.h"
-#include "core/templates/template_names.h"
-#include "core/templates/template_parts.h"
+#include "core/game_materials.h"
+#include "scene/template_names.h"
+#include "scene/template_parts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/templates.h"
 #include "platform/physics/collider.h"

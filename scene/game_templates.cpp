@@ -1,11 +1,11 @@
-#include "core/templates/game_templates.h"
+#include "scene/game_templates.h"
 
 #include <array>
 #include <utility>
 
 #include "core/scene_constants.h"
-#include "core/templates/game_materials.h"
-#include "core/templates/template_parts.h"
+#include "core/game_materials.h"
+#include "scene/template_parts.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/types.h"
 

@@ -1,4 +1,4 @@
-#include "core/templates/template_parts.h"
+#include "scene/template_parts.h"
 
 #include "platform/anim/animator.h"
 #include "platform/engine/game_object.h"

@@ -1,4 +1,4 @@
-#include "core/templates/level_file.h"
+#include "scene/level_file.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/config_gameplay.h"
-#include "core/templates/game_materials.h"
-#include "core/templates/game_templates.h"
+#include "core/game_materials.h"
+#include "scene/game_templates.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/json_fields.h"
 #include "platform/engine/paths.h"

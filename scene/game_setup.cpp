@@ -1,4 +1,4 @@
-#include "core/game_setup.h"
+#include "scene/game_setup.h"
 
 #include <string>
 #include <type_traits>
@@ -11,11 +11,11 @@
 #include "core/game_manager.h"
 #include "core/pool_manager.h"
 #include "core/scene_constants.h"
-#include "core/templates/game_materials.h"
+#include "core/game_materials.h"
 #include "core/test_menu.h"
-#include "core/templates/game_templates.h"
-#include "core/templates/level_builder.h"
-#include "core/templates/template_names.h"
+#include "scene/game_templates.h"
+#include "scene/level_builder.h"
+#include "scene/template_names.h"
 #include "economy/upgrade_manager.h"
 #include "economy/vfx_manager.h"
 #include "input/tower_input_drag_and_release.h"

@@ -11,11 +11,11 @@
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "core/game_setup.h"
+#include "scene/game_setup.h"
 #include "core/level_manager.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
-#include "core/templates/level_file.h"
+#include "scene/level_file.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"

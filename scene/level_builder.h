@@ -11,7 +11,7 @@
 // behind the attack zone.
 #include <string>
 
-#include "core/templates/level_file.h"
+#include "scene/level_file.h"
 
 namespace tt {
 

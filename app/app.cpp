@@ -1,4 +1,4 @@
-#include "platform/app/app.h"
+#include "app/app.h"
 
 #include <chrono>
 #include <cinttypes>
@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "core/configuration.h"
-#include "core/game_setup.h"
+#include "scene/game_setup.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
-#include "core/templates/level_file.h"
-#include "input/bot_player.h"
-#include "platform/app/command_line.h"
-#include "platform/app/headless.h"
+#include "scene/level_file.h"
+#include "bot/bot_player.h"
+#include "app/command_line.h"
+#include "app/headless.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"

@@ -1,4 +1,4 @@
-#include "platform/app/headless.h"
+#include "app/headless.h"
 
 #include <chrono>
 #include <csignal>
