@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "core/configuration.h"
-#include "scene/game_setup.h"
-#include "core/player_progress.h"
-#include "core/scene_constants.h"
-#include "scene/level_file.h"
-#include "bot/bot_player.h"
 #include "app/command_line.h"
 #include "app/headless.h"
+#include "bot/bot_player.h"
+#include "core/configuration.h"
+#include "core/player_progress.h"
+#include "core/scene_constants.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 #include "platform/input/recording.h"
+#include "scene/game_setup.h"
+#include "scene/level_file.h"
 #include "units/enemy_wave.h"
 #if TT_HAVE_RENDER
 #include "platform/render/window.h"
@@ -40,9 +40,7 @@ void PrintExitLine(const HeadlessResult& r, uint64_t hash) {
     std::fflush(stdout);
 }
 
-uint64_t DefaultSeed() {
-    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-}
+uint64_t DefaultSeed() { return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()); }
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "towertide: %s\n", message.c_str());

@@ -95,7 +95,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.seconds && o.frames) return fail("--seconds and --frames exclude each other");
     if (o.levels && !o.bot) return fail("--levels needs --bot");
     if (!o.recordFile.empty() && !o.replayFile.empty()) return fail("--record and --replay exclude each other");
-    if (o.bot && !o.replayFile.empty()) return fail("--bot and --replay exclude each other (a recording names its bot)");
+    if (o.bot && !o.replayFile.empty())
+        return fail("--bot and --replay exclude each other (a recording names its bot)");
     return r;
 }
 

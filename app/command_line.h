@@ -10,10 +10,10 @@ namespace tt {
 
 struct CommandLine {
     bool headless = false;
-    std::optional<double> seconds;   // run this many simulated seconds, then quit
-    std::optional<int64_t> frames;   // or this many frames
-    std::string dataDir;             // empty: the default persistent data folder
-    std::string contentDir;          // empty: the shipped content folder
+    std::optional<double> seconds;  // run this many simulated seconds, then quit
+    std::optional<int64_t> frames;  // or this many frames
+    std::string dataDir;            // empty: the default persistent data folder
+    std::string contentDir;         // empty: the shipped content folder
     std::optional<uint64_t> seed;
     std::string logFile;
     std::string checkLevel;          // check this level file and exit

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/headless.h"
 #include "bench/game_run.h"
 #include "bot/bot_player.h"
-#include "app/headless.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 
@@ -76,8 +76,7 @@ public:
 
     // Plays to the level's end; the frames played.
     int64_t PlayToEnd() {
-        while (Step()) {
-        }
+        while (Step()) {}
         return frames_;
     }
 

@@ -29,8 +29,8 @@ void BM_FrameUpdateCalls(benchmark::State& state) {
     Engine::Frame(1.0 / 60.0);  // first frame runs Start
     for (auto _ : state) Engine::Frame(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_call"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Engine::ResetForTesting();
 }
 BENCHMARK(BM_FrameUpdateCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -45,8 +45,10 @@ void BM_BroadcastStateChange(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<Listener> listeners(static_cast<size_t>(n));
     for (auto& l : listeners) Messenger<GameState, GameState>::AddListener("BenchStateChange", &l, &Listener::OnState);
-    for (auto _ : state) Messenger<GameState, GameState>::Broadcast("BenchStateChange", GameState::Menu, GameState::Gameplay);
-    for (auto& l : listeners) Messenger<GameState, GameState>::RemoveListener("BenchStateChange", &l, &Listener::OnState);
+    for (auto _ : state)
+        Messenger<GameState, GameState>::Broadcast("BenchStateChange", GameState::Menu, GameState::Gameplay);
+    for (auto& l : listeners)
+        Messenger<GameState, GameState>::RemoveListener("BenchStateChange", &l, &Listener::OnState);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_BroadcastStateChange)->Arg(10)->Arg(100);

@@ -22,14 +22,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bot/bot_player.h"
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "scene/game_setup.h"
 #include "core/level_manager.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
 #include "economy/perfect.h"
-#include "bot/bot_player.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/paths.h"
@@ -38,6 +37,7 @@
 #include "platform/input/input.h"
 #include "platform/input/recording.h"
 #include "platform/pool/object_pool.h"
+#include "scene/game_setup.h"
 #include "towers/projectile.h"
 #include "towers/tower.h"
 #include "ui/hud_builder.h"
@@ -51,13 +51,13 @@ namespace tt::gamerun {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 struct RunOptions {
-    std::string contentDir;                 // the content tree the run reads (`--content`)
-    std::string dataDir;                    // where the save file goes; an empty folder
-    uint64_t seed = 1;                      // `--seed`
-    std::optional<int> level;               // `--level`: a fresh record at this level
+    std::string contentDir;    // the content tree the run reads (`--content`)
+    std::string dataDir;       // where the save file goes; an empty folder
+    uint64_t seed = 1;         // `--seed`
+    std::optional<int> level;  // `--level`: a fresh record at this level
     BotStrategy strategy = BotStrategy::Greedy;
-    bool withBot = true;                    // false: nothing taps, the run stays on the menu
-    int levelsToPlay = 0;                   // `--levels`: the bot asks to quit after that many; 0 never
+    bool withBot = true;   // false: nothing taps, the run stays on the menu
+    int levelsToPlay = 0;  // `--levels`: the bot asks to quit after that many; 0 never
 };
 
 // Everything the game keeps in process-wide singletons, back to a fresh start.
@@ -114,34 +114,32 @@ inline GameState State() {
 // ---- census --------------------------------------------------------------------------------
 
 struct PoolSize {
-    std::string name;      // the pool's scene object
-    int initialSize = 0;   // clones it was built with
-    int spawned = 0;       // handed out and alive
-    int reserve = 0;       // inactive clones kept for later
+    std::string name;     // the pool's scene object
+    int initialSize = 0;  // clones it was built with
+    int spawned = 0;      // handed out and alive
+    int reserve = 0;      // inactive clones kept for later
     int total() const { return spawned + reserve; }
 };
 
 struct Census {
-    size_t sceneObjects = 0;     // every live scene object
-    size_t levelObjects = 0;     // the current level's hierarchy
-    size_t hudObjects = 0;       // the gameplay display, whose wave bar follows the level's waves
-    size_t reserveObjects = 0;   // the pools' reserve clones, with their children
-    size_t timedObjects = 0;     // bonus pickups and loose projectiles: they remove themselves
-    size_t engineObjects = 0;    // every object of the engine's table (components, transforms too)
+    size_t sceneObjects = 0;        // every live scene object
+    size_t levelObjects = 0;        // the current level's hierarchy
+    size_t hudObjects = 0;          // the gameplay display, whose wave bar follows the level's waves
+    size_t reserveObjects = 0;      // the pools' reserve clones, with their children
+    size_t timedObjects = 0;        // bonus pickups and loose projectiles: they remove themselves
+    size_t engineObjects = 0;       // every object of the engine's table (components, transforms too)
     size_t timedEngineObjects = 0;  // the part of engineObjects that timedObjects hold
-    size_t levelWaves = 0;       // waves of the current level, loop waves included
-    int enemiesAlive = 0;        // enemies the spawner counts as alive
-    int soldiersWalking = 0;     // player units out of the pool
-    int soldiersInTowers = 0;    // units inside the level's towers, the castle's included
-    int projectilesFlying = 0;   // projectiles still on their way
-    int projectiles = 0;         // flying ones and those stuck or waiting to be destroyed
+    size_t levelWaves = 0;          // waves of the current level, loop waves included
+    int enemiesAlive = 0;           // enemies the spawner counts as alive
+    int soldiersWalking = 0;        // player units out of the pool
+    int soldiersInTowers = 0;       // units inside the level's towers, the castle's included
+    int projectilesFlying = 0;      // projectiles still on their way
+    int projectiles = 0;            // flying ones and those stuck or waiting to be destroyed
     std::vector<PoolSize> pools;
 
     // The scene without the level, the display, the pools' reserves and what removes itself on a
     // timer: what must come back to the same count after every level.
-    size_t settledObjects() const {
-        return sceneObjects - levelObjects - hudObjects - reserveObjects - timedObjects;
-    }
+    size_t settledObjects() const { return sceneObjects - levelObjects - hudObjects - reserveObjects - timedObjects; }
     // The engine's table without what removes itself on a timer.
     size_t settledEngineObjects() const { return engineObjects - timedEngineObjects; }
     int soldiers() const { return soldiersWalking + soldiersInTowers; }
@@ -281,7 +279,8 @@ inline std::string WriteOverloadContent(const std::filesystem::path& from, const
         const std::string wave = w.at("wave").get<std::string>();
         const std::string heavy = wave + "_Overload";
         const fs::path heavyFile = to / "waves" / (heavy + ".json");
-        if (!fs::exists(heavyFile)) WriteJson(heavyFile, HeavierWave(ReadJson(to / "waves" / (wave + ".json")), f.enemies));
+        if (!fs::exists(heavyFile))
+            WriteJson(heavyFile, HeavierWave(ReadJson(to / "waves" / (wave + ".json")), f.enemies));
         w["wave"] = heavy;
     }
     WriteJson(levelFile, level);

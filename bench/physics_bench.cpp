@@ -88,9 +88,7 @@ struct Zone {
     glm::quat rotation;
 };
 
-glm::quat Facing(glm::vec3 velocity) {
-    return glm::angleAxis(std::atan2(velocity.x, velocity.z), glm::vec3(0, 1, 0));
-}
+glm::quat Facing(glm::vec3 velocity) { return glm::angleAxis(std::atan2(velocity.x, velocity.z), glm::vec3(0, 1, 0)); }
 
 struct Scene {
     std::vector<Walker> walkers;
@@ -103,7 +101,9 @@ struct Scene {
             const float angle = rng.Range(0.0f, 6.2831853f);
             const glm::vec3 velocity(std::sin(angle) * kWalkSpeed, 0.0f, std::cos(angle) * kWalkSpeed);
             walkers.push_back({{rng.Range(-kHalfArea, kHalfArea), 0.0f, rng.Range(-kHalfArea, kHalfArea)},
-                               velocity, Facing(velocity), i < kEnemies});
+                               velocity,
+                               Facing(velocity),
+                               i < kEnemies});
         }
         for (int i = 0; i < kRanges; ++i) {
             ranges.push_back({rng.Range(-kHalfArea, kHalfArea), 0.5f, rng.Range(-kHalfArea, kHalfArea)});
@@ -210,8 +210,8 @@ void TriggerStep_Ours(benchmark::State& state) {
     state.counters["bodies"] = kBodies;
     state.counters["pairs_after_warmup"] = double(openPairs);
     state.counters["events_per_step"] = benchmark::Counter(double(events), benchmark::Counter::kAvgIterations);
-    state.counters["per_body"] = benchmark::Counter(double(kBodies), benchmark::Counter::kIsIterationInvariantRate |
-                                                                          benchmark::Counter::kInvert);
+    state.counters["per_body"] = benchmark::Counter(
+        double(kBodies), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(TriggerStep_Ours)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
@@ -362,8 +362,8 @@ void TriggerStep_Bullet(benchmark::State& state) {
     }
     state.counters["bodies"] = kBodies;
     state.counters["events_per_step"] = benchmark::Counter(double(events), benchmark::Counter::kAvgIterations);
-    state.counters["per_body"] = benchmark::Counter(double(kBodies), benchmark::Counter::kIsIterationInvariantRate |
-                                                                          benchmark::Counter::kInvert);
+    state.counters["per_body"] = benchmark::Counter(
+        double(kBodies), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(TriggerStep_Bullet)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 

@@ -40,8 +40,8 @@ constexpr int kLevel = 11;
 constexpr uint64_t kSeed = 1;
 constexpr int kW = 540;
 constexpr int kH = 960;
-constexpr int kSmooth = 4;         // the samples of a window on graphics hardware
-constexpr int kPlayFrames = 120;   // frames of the logic row: two seconds after the peak
+constexpr int kSmooth = 4;        // the samples of a window on graphics hardware
+constexpr int kPlayFrames = 120;  // frames of the logic row: two seconds after the peak
 
 // The software renderer is chosen before any OpenGL context exists (at static initialisation,
 // before the benchmarks run); an explicit choice in the environment is kept.

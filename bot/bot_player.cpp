@@ -15,6 +15,7 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/input/recording.h"
 #include "platform/path/path_component.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
-#include "platform/engine/log.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "towers/tower_input_collider_size.h"
@@ -124,8 +124,7 @@ Button* ScreenButton(GameState state) {
         case GameState::GameOverLose:
             if (auto* c = Engine::FindObjectOfType<GUILoseController>()) return c->RestartButton.get();
             return nullptr;
-        default:
-            return nullptr;
+        default: return nullptr;
     }
 }
 
@@ -168,15 +167,13 @@ std::string BotPlayer::LevelEndLine(int level, bool win, int castleHp, float cas
                                     double simSeconds) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", simSeconds);
-    return "{\"event\":\"level_end\",\"level\":" + std::to_string(level) + ",\"result\":\"" +
-           (win ? "win" : "lose") + "\",\"castle_hp\":" + std::to_string(castleHp) +
-           ",\"castle_max_hp\":" + FormatFloat(castleMaxHp) + ",\"coins\":" + std::to_string(coins) +
-           ",\"sim_seconds\":" + seconds + "}";
+    return "{\"event\":\"level_end\",\"level\":" + std::to_string(level) + ",\"result\":\"" + (win ? "win" : "lose") +
+           "\",\"castle_hp\":" + std::to_string(castleHp) + ",\"castle_max_hp\":" + FormatFloat(castleMaxHp) +
+           ",\"coins\":" + std::to_string(coins) + ",\"sim_seconds\":" + seconds + "}";
 }
 
 void BotPlayer::OnEnable() {
-    Messenger<GameState, GameState>::AddListener(Message::PostGameStateChange, this,
-                                                 &BotPlayer::OnGameStatePostChange);
+    Messenger<GameState, GameState>::AddListener(Message::PostGameStateChange, this, &BotPlayer::OnGameStatePostChange);
 }
 
 void BotPlayer::OnDisable() {
@@ -366,7 +363,8 @@ std::optional<glm::vec2> BotPlayer::TowerScreenPoint(const Tower* tower) {
     glm::vec3 aim = tower->transform()->position();
     if (const TowerInputColliderSize* touch = tower->towerInputColliderSize.get()) {
         aim = touch->transform()->position();
-        if (const BoxCollider* box = touch->TowerInputCollider()) aim = touch->transform()->TransformPoint(box->center());
+        if (const BoxCollider* box = touch->TowerInputCollider())
+            aim = touch->transform()->TransformPoint(box->center());
     }
     return OnScreen(aim);
 }
@@ -419,8 +417,8 @@ namespace {
 struct Board {
     struct Node {
         Tower* tower = nullptr;
-        int units = 0;               // on the roof and walking towards it
-        std::vector<size_t> links;   // towers joined to this one by a path
+        int units = 0;              // on the roof and walking towards it
+        std::vector<size_t> links;  // towers joined to this one by a path
     };
     std::vector<Node> nodes;  // the first `count` are this decision's; index 0 is the castle tower when on screen
     size_t count = 0;
@@ -444,8 +442,8 @@ struct Board {
 struct DecisionScratch {
     Board board;
     std::vector<glm::vec3> enemies;
-    std::vector<int> hops;      // relays from the sender to each tower; -1 not reached yet
-    std::vector<size_t> open;   // towers still to visit, in the order they were reached
+    std::vector<int> hops;     // relays from the sender to each tower; -1 not reached yet
+    std::vector<size_t> open;  // towers still to visit, in the order they were reached
 };
 
 DecisionScratch& Scratch() {

@@ -64,8 +64,7 @@ public:
     static void SetReportSink(std::function<void(const std::string&)> sink);
     // {"event":"level_end","level":L,"result":"win"|"lose","castle_hp":H,"castle_max_hp":M,
     //  "coins":C,"sim_seconds":T}
-    static std::string LevelEndLine(int level, bool win, int castleHp, float castleMaxHp, int coins,
-                                    double simSeconds);
+    static std::string LevelEndLine(int level, bool win, int castleHp, float castleMaxHp, int coins, double simSeconds);
 
     // One planned drag: from the tower whose soldiers go, to the tower that receives them.
     struct Move {

@@ -30,8 +30,8 @@ constexpr float kBlendSeconds = 1.0f;
 VirtualCamera* View(Transform* parent, const char* name, glm::vec3 position, float pitchDegrees, int priority) {
     GameObject* go = GameObject::Create(name);
     go->transform()->SetParent(parent, false);
-    go->transform()->SetPositionAndRotation(
-        position, glm::angleAxis(glm::radians(pitchDegrees), glm::vec3(1.0f, 0.0f, 0.0f)));
+    go->transform()->SetPositionAndRotation(position,
+                                            glm::angleAxis(glm::radians(pitchDegrees), glm::vec3(1.0f, 0.0f, 0.0f)));
     auto* cam = go->AddComponent<VirtualCamera>();
     cam->priority = priority;
     return cam;
@@ -55,14 +55,9 @@ void CameraManager::Start() {
 
 void CameraManager::OnGameStatePreChange(GameState newGameState, GameState /*previousGameState*/) {
     switch (newGameState) {
-        case GameState::PreGameplay:
-            SetMenuPriority(kMenuOffPriority);
-            break;
-        case GameState::Menu:
-            SetMenuPriority(TutorialComesNext() ? kMenuOffPriority : kMenuLivePriority);
-            break;
-        default:
-            break;
+        case GameState::PreGameplay: SetMenuPriority(kMenuOffPriority); break;
+        case GameState::Menu: SetMenuPriority(TutorialComesNext() ? kMenuOffPriority : kMenuLivePriority); break;
+        default: break;
     }
 }
 
@@ -77,7 +72,8 @@ CameraManager* BuildCameraRig(GameObject* mainCamera) {
 
     GameObject* root = GameObject::Create("CameraManager");
     auto* manager = root->AddComponent<CameraManager>();
-    manager->cam_Menu = View(root->transform(), "cam_Menu", kMenuPosition, kMenuPitchDegrees, CameraManager::kMenuLivePriority);
+    manager->cam_Menu =
+        View(root->transform(), "cam_Menu", kMenuPosition, kMenuPitchDegrees, CameraManager::kMenuLivePriority);
     manager->cam_Menu->fieldOfView = kMenuFieldOfView;
     manager->cam_Gameplay =
         View(root->transform(), "cam_Gameplay", kGameplayPosition, kGameplayPitchDegrees, kGameplayPriority);

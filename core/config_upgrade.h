@@ -12,20 +12,20 @@ class UpgradeConfiguration : public ConfigurationAsset<UpgradeConfiguration> {
 public:
     static constexpr const char* kTypeName = "UpgradeConfiguration";
 
-    int32_t CastleHpPerLevel = 1;              // castle hit points added per level
-    int32_t CastleHpFirstPrice = 100;          // price of the first castle upgrade
-    float CastleHpPriceMult = 1.1f;            // price added per castle level
-    float UnitSpeedPerLevel = 1.0f;            // unit speed added per level
-    int32_t UnitSpeedFirstPrice = 100;         // price of the first speed upgrade
-    float UnitSpeedPriceMult = 1.1f;           // price added per speed level
-    int32_t MaxNumberOfUnitSpeedUpgrades = 100;  // speed level beyond which the effect stays
-    float ArrowDamagePerLevel = 1.0f;          // arrow damage added per level
-    int32_t ArrowDamageFirstPrice = 100;       // price of the first damage upgrade
-    float ArrowDamagePriceMult = 1.1f;         // price added per damage level
-    int32_t MaxNumberOfArrowDamageUpgrades = 100;  // damage level beyond which the effect stays
-    float MoneyEarningsPerLevel = 1.0f;        // share of coin-dropping kills added per level (1 = 100 %)
-    int32_t MoneyEarningsFirstPrice = 100;     // price of the first money upgrade
-    float MoneyEarningsPriceMult = 1.1f;       // price added per money level
+    int32_t CastleHpPerLevel = 1;                    // castle hit points added per level
+    int32_t CastleHpFirstPrice = 100;                // price of the first castle upgrade
+    float CastleHpPriceMult = 1.1f;                  // price added per castle level
+    float UnitSpeedPerLevel = 1.0f;                  // unit speed added per level
+    int32_t UnitSpeedFirstPrice = 100;               // price of the first speed upgrade
+    float UnitSpeedPriceMult = 1.1f;                 // price added per speed level
+    int32_t MaxNumberOfUnitSpeedUpgrades = 100;      // speed level beyond which the effect stays
+    float ArrowDamagePerLevel = 1.0f;                // arrow damage added per level
+    int32_t ArrowDamageFirstPrice = 100;             // price of the first damage upgrade
+    float ArrowDamagePriceMult = 1.1f;               // price added per damage level
+    int32_t MaxNumberOfArrowDamageUpgrades = 100;    // damage level beyond which the effect stays
+    float MoneyEarningsPerLevel = 1.0f;              // share of coin-dropping kills added per level (1 = 100 %)
+    int32_t MoneyEarningsFirstPrice = 100;           // price of the first money upgrade
+    float MoneyEarningsPriceMult = 1.1f;             // price added per money level
     int32_t MaxNumberOfMoneyEarningsUpgrades = 100;  // money level beyond which the effect stays
 
     void ReadFields(JsonFields& in) override;

@@ -36,8 +36,7 @@ void ReferenceChecks::Template(std::string_view key, const std::string& name) co
 
 void ReferenceChecks::TemplateList(std::string_view key, const std::vector<std::string>& names) const {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!TemplateExists(names[i]))
-            Fail(JsonIndexPath(key, i), "no template named \"" + names[i] + "\"");
+        if (!TemplateExists(names[i])) Fail(JsonIndexPath(key, i), "no template named \"" + names[i] + "\"");
     }
 }
 

@@ -4,8 +4,8 @@
 
 #include "core/configuration.h"
 #include "core/level_manager.h"
-#include "core/messenger.h"
 #include "core/message.h"
+#include "core/messenger.h"
 #include "platform/device/analytics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/templates.h"

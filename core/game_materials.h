@@ -8,17 +8,17 @@
 namespace tt {
 
 struct GameMaterials {
-    static constexpr const char* STONE = "Stone";          // castle and towers before a level sets its own
-    static constexpr const char* ROOF = "Roof";            // tower roofs
-    static constexpr const char* PLAYER_BLUE = "PlayerBlue";  // soldiers
-    static constexpr const char* ENEMY_RED = "EnemyRed";   // enemies
-    static constexpr const char* BLACK = "Black";          // enemies when UseBlackEnemies is set
-    static constexpr const char* SAND = "Sand";            // path lines on the ground
-    static constexpr const char* GRASS = "Grass";          // the island before a level sets its ground
-    static constexpr const char* WATER = "Water";          // the sea round the island
-    static constexpr const char* COIN = "Coin";            // coins and the bonus pickup
-    static constexpr const char* HIGHLIGHT = "Highlight";  // selected tower, range rings
-    static constexpr const char* HP_FILL = "HpFill";       // the castle's hit-point bar
+    static constexpr const char* STONE = "Stone";               // castle and towers before a level sets its own
+    static constexpr const char* ROOF = "Roof";                 // tower roofs
+    static constexpr const char* PLAYER_BLUE = "PlayerBlue";    // soldiers
+    static constexpr const char* ENEMY_RED = "EnemyRed";        // enemies
+    static constexpr const char* BLACK = "Black";               // enemies when UseBlackEnemies is set
+    static constexpr const char* SAND = "Sand";                 // path lines on the ground
+    static constexpr const char* GRASS = "Grass";               // the island before a level sets its ground
+    static constexpr const char* WATER = "Water";               // the sea round the island
+    static constexpr const char* COIN = "Coin";                 // coins and the bonus pickup
+    static constexpr const char* HIGHLIGHT = "Highlight";       // selected tower, range rings
+    static constexpr const char* HP_FILL = "HpFill";            // the castle's hit-point bar
     static constexpr const char* EFFECT_WHITE = "EffectWhite";  // sparks and trails
 
     // Registers (or refreshes) every material above and every level material.

@@ -9,7 +9,7 @@ enum class GameState {
     PreGameplay = 2,
     Gameplay = 3,
     PostGameplay = 4,
-    Pause = 5,         // never entered by the game manager
+    Pause = 5,  // never entered by the game manager
     Menu = 6,
     GameOverWin = 7,
     GameOverLose = 8,

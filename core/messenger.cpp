@@ -59,11 +59,9 @@ std::string ReadableTypeName(const std::type_info& type) {
 
 namespace {
 
-std::string InconsistentAddMessage(std::string_view eventType, const std::string& current,
-                                   const std::string& added) {
-    return "Attempting to add listener with inconsistent signature for event type " +
-           std::string(eventType) + ". Current listeners have type " + current +
-           " and listener being added has type " + added;
+std::string InconsistentAddMessage(std::string_view eventType, const std::string& current, const std::string& added) {
+    return "Attempting to add listener with inconsistent signature for event type " + std::string(eventType) +
+           ". Current listeners have type " + current + " and listener being added has type " + added;
 }
 
 std::string UnknownEventMessage(std::string_view eventType) {
@@ -78,9 +76,8 @@ std::string EmptyListMessage(std::string_view eventType) {
 
 std::string InconsistentRemoveMessage(std::string_view eventType, const std::string& current,
                                       const std::string& removed) {
-    return "Attempting to remove listener with inconsistent signature for event type " +
-           std::string(eventType) + ". Current listeners have type " + current +
-           " and listener being removed has type " + removed;
+    return "Attempting to remove listener with inconsistent signature for event type " + std::string(eventType) +
+           ". Current listeners have type " + current + " and listener being removed has type " + removed;
 }
 
 std::string NoListenerMessage(std::string_view eventType) {
@@ -102,8 +99,7 @@ MessengerInternal::EventTable& MessengerInternal::Table() {
 
 const MessengerInternal::EventTable& MessengerInternal::eventTable() { return Table(); }
 
-const std::vector<MessengerInternal::Listener>* MessengerInternal::FindListeners(
-    std::string_view eventType) {
+const std::vector<MessengerInternal::Listener>* MessengerInternal::FindListeners(std::string_view eventType) {
     const EventTable& table = Table();
     auto entry = table.find(eventType);
     return entry == table.end() ? nullptr : &entry->second;
@@ -124,8 +120,7 @@ void MessengerInternal::RemoveListener(std::string_view eventType, const Listene
     OnListenerRemoved(eventType);
 }
 
-void MessengerInternal::OnListenerAdding(std::string_view eventType,
-                                         const Listener& listenerBeingAdded) {
+void MessengerInternal::OnListenerAdding(std::string_view eventType, const Listener& listenerBeingAdded) {
     EventTable& table = Table();
     auto entry = table.find(eventType);
     if (entry == table.end()) {
@@ -133,14 +128,12 @@ void MessengerInternal::OnListenerAdding(std::string_view eventType,
     }
     const std::vector<Listener>& listeners = entry->second;
     if (!listeners.empty() && !(listeners.front().signature() == listenerBeingAdded.signature())) {
-        throw ListenerException(InconsistentAddMessage(eventType,
-                                                       listeners.front().signature().name(),
+        throw ListenerException(InconsistentAddMessage(eventType, listeners.front().signature().name(),
                                                        listenerBeingAdded.signature().name()));
     }
 }
 
-void MessengerInternal::OnListenerRemoving(std::string_view eventType,
-                                           const Listener& listenerBeingRemoved) {
+void MessengerInternal::OnListenerRemoving(std::string_view eventType, const Listener& listenerBeingRemoved) {
     const std::vector<Listener>* listeners = FindListeners(eventType);
     if (listeners == nullptr) {
         throw ListenerException(UnknownEventMessage(eventType));
@@ -149,8 +142,7 @@ void MessengerInternal::OnListenerRemoving(std::string_view eventType,
         throw ListenerException(EmptyListMessage(eventType));
     }
     if (!(listeners->front().signature() == listenerBeingRemoved.signature())) {
-        throw ListenerException(InconsistentRemoveMessage(eventType,
-                                                          listeners->front().signature().name(),
+        throw ListenerException(InconsistentRemoveMessage(eventType, listeners->front().signature().name(),
                                                           listenerBeingRemoved.signature().name()));
     }
 }
@@ -169,8 +161,7 @@ void MessengerInternal::OnBroadcasting(std::string_view eventType, MessengerMode
     }
 }
 
-MessengerInternal::BroadcastException MessengerInternal::CreateBroadcastSignatureException(
-    std::string_view eventType) {
+MessengerInternal::BroadcastException MessengerInternal::CreateBroadcastSignatureException(std::string_view eventType) {
     return BroadcastException(SignatureMismatchMessage(eventType));
 }
 

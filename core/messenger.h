@@ -99,11 +99,12 @@ struct CallbackArgument<F> : CallbackArgument<decltype(&F::operator())> {};
 
 // A callable taking exactly one value: what a value-returning broadcast hands each result to.
 template <class F>
-concept ReturnCallback = requires { typename CallbackArgument<std::remove_cvref_t<F>>::type; };
+concept ReturnCallback = requires {
+    typename CallbackArgument<std::remove_cvref_t<F>>::type;
+};
 
 template <class F>
-using ReturnCallbackValue =
-    std::remove_cvref_t<typename CallbackArgument<std::remove_cvref_t<F>>::type>;
+using ReturnCallbackValue = std::remove_cvref_t<typename CallbackArgument<std::remove_cvref_t<F>>::type>;
 
 }  // namespace messenger_detail
 
@@ -123,14 +124,13 @@ public:
 
     // The payload types and result type of a listener. Equal ids mean the same signature.
     struct Signature {
-        std::type_index id;    // identity of SignatureTag<R, Args...>
+        std::type_index id;     // identity of SignatureTag<R, Args...>
         std::string (*name)();  // builds the readable name, only when a message needs it
         bool operator==(const Signature& other) const { return id == other.id; }
     };
     template <class R, class... Args>
     static Signature SignatureOf() {
-        return {typeid(messenger_detail::SignatureTag<R, Args...>),
-                &messenger_detail::SignatureName<R, Args...>};
+        return {typeid(messenger_detail::SignatureTag<R, Args...>), &messenger_detail::SignatureName<R, Args...>};
     }
 
     // What a listener calls; equal operations are the same function of the same class.
@@ -154,8 +154,7 @@ public:
         // Same signature, same target object, same operation: a listener rebuilt from the same
         // object and function at removal time equals the registered one.
         bool operator==(const Listener& other) const {
-            return signature_ == other.signature_ && target_ == other.target_ &&
-                   operation_->SameAs(*other.operation_);
+            return signature_ == other.signature_ && target_ == other.target_ && operation_->SameAs(*other.operation_);
         }
         const Signature& signature() const { return signature_; }
         const void* target() const { return target_; }
@@ -168,8 +167,8 @@ public:
         Listener(const void* target, Signature signature, std::shared_ptr<const Operation> operation)
             : target_(target), signature_(signature), operation_(std::move(operation)) {}
 
-        const void* target_;   // identity of the bound object; null for free functions
-        Signature signature_;  // fixes the TypedOperation<R, Args...> that operation_ is
+        const void* target_;                          // identity of the bound object; null for free functions
+        Signature signature_;                         // fixes the TypedOperation<R, Args...> that operation_ is
         std::shared_ptr<const Operation> operation_;  // shared with every snapshot holding it
     };
 
@@ -181,9 +180,7 @@ public:
         static Signature signature() { return SignatureOf<R, Args...>(); }
         static bool Accepts(const Listener& listener) { return listener.signature() == signature(); }
 
-        R operator()(Args... args) const {
-            return operation_->Call(target_, std::forward<Args>(args)...);
-        }
+        R operator()(Args... args) const { return operation_->Call(target_, std::forward<Args>(args)...); }
 
         template <class C>
         static Listener Member(C* target, R (C::*handler)(Args...)) {
@@ -218,8 +215,7 @@ public:
         // Only for a listener that Accepts() this kind: GetInvocationList checks it first.
         explicit TypedListener(const Listener& listener)
             : target_(listener.target()),
-              operation_(std::static_pointer_cast<const TypedOperation<R, Args...>>(
-                  listener.operation())) {}
+              operation_(std::static_pointer_cast<const TypedOperation<R, Args...>>(listener.operation())) {}
 
         // C carries the constness of the handler; the target was a C* when it was registered.
         template <class C, class M>
@@ -242,9 +238,7 @@ public:
         class FunctionOperation final : public TypedOperation<R, Args...> {
         public:
             explicit FunctionOperation(R (*handler)(Args...)) : handler_(handler) {}
-            R Call(const void*, Args... args) const override {
-                return handler_(std::forward<Args>(args)...);
-            }
+            R Call(const void*, Args... args) const override { return handler_(std::forward<Args>(args)...); }
             bool SameAs(const Operation& other) const override {
                 const auto* same = dynamic_cast<const FunctionOperation*>(&other);
                 return same != nullptr && same->handler_ == handler_;
@@ -266,7 +260,7 @@ public:
                             std::make_shared<const MemberOperation<C, M>>(handler));
         }
 
-        const void* target_;  // the bound object, as registered
+        const void* target_;                                           // the bound object, as registered
         std::shared_ptr<const TypedOperation<R, Args...>> operation_;  // shared with the table
     };
 
@@ -372,10 +366,8 @@ public:
     }
     template <class Obj, class C, class R>
         requires std::derived_from<Obj, C>
-    static void AddListener(std::string_view eventType, const Obj* target,
-                            R (C::*handler)(Args...) const) {
-        MessengerInternal::AddListener(eventType,
-                                       Kind<R>::Member(static_cast<const C*>(target), handler));
+    static void AddListener(std::string_view eventType, const Obj* target, R (C::*handler)(Args...) const) {
+        MessengerInternal::AddListener(eventType, Kind<R>::Member(static_cast<const C*>(target), handler));
     }
     template <class R>
     static void AddListener(std::string_view eventType, R (*handler)(Args...)) {
@@ -389,8 +381,7 @@ public:
     }
     template <class Obj, class C, class R>
         requires std::derived_from<Obj, C>
-    static void RemoveListener(std::string_view eventType, const Obj* target,
-                               R (C::*handler)(Args...) const) {
+    static void RemoveListener(std::string_view eventType, const Obj* target, R (C::*handler)(Args...) const) {
         Kind<R>::RemoveMember(eventType, static_cast<const C*>(target), handler);
     }
     template <class R>
@@ -420,8 +411,7 @@ public:
     }
     template <class F>
         requires messenger_detail::ReturnCallback<F>
-    static void Broadcast(std::string_view eventType, Args... args, F&& returnCall,
-                          MessengerMode mode) {
+    static void Broadcast(std::string_view eventType, Args... args, F&& returnCall, MessengerMode mode) {
         using TReturn = messenger_detail::ReturnCallbackValue<F>;
         MessengerInternal::OnBroadcasting(eventType, mode);
         MessengerInternal::Snapshot<Kind<TReturn>> snapshot;

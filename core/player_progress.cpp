@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <initializer_list>
 #include <climits>
 #include <cmath>
 #include <ctime>
+#include <initializer_list>
 #include <limits>
 #include <unordered_set>
 #include <variant>
@@ -232,7 +232,7 @@ private:
         if (const auto* m = std::get_if<IntField>(&field.member)) return StoreInt(field, *m, kind);
         if (const auto* m = std::get_if<BoolField>(&field.member)) {
             if (kind != ValueKind::Bool) return WrongType(kind, field);
-            progress_.**m = boolValue_;
+            progress_.** m = boolValue_;
             return true;
         }
         const NumberField m = std::get<NumberField>(field.member);
@@ -246,7 +246,8 @@ private:
     bool StoreInt(const StoredField& field, IntField m, ValueKind kind) {
         int64_t value = 0;
         if (kind == ValueKind::Integer) value = intValue_;
-        else if (kind == ValueKind::Unsigned) value = static_cast<int64_t>(std::min<uint64_t>(unsignedValue_, INT64_MAX));
+        else if (kind == ValueKind::Unsigned)
+            value = static_cast<int64_t>(std::min<uint64_t>(unsignedValue_, INT64_MAX));
         else if (kind == ValueKind::HugeInteger) value = INT64_MAX;
         else return WrongType(kind, field);
         if (value < INT_MIN || value > INT_MAX) {
@@ -258,8 +259,8 @@ private:
 
     bool WrongType(ValueKind kind) { return WrongType(kind, *pending_); }
     bool WrongType(ValueKind kind, const StoredField& field) {
-        static constexpr const char* kKindNames[] = {"null",       "a boolean", "an integer",         "an integer",
-                                                     "an integer", "a fraction", "a string", "an object or array"};
+        static constexpr const char* kKindNames[] = {"null",       "a boolean",  "an integer", "an integer",
+                                                     "an integer", "a fraction", "a string",   "an object or array"};
         return Fail(ProgressReadError::WrongType,
                     Text({"\"", field.key, "\" holds ", kKindNames[static_cast<int>(kind)]}));
     }

@@ -7,8 +7,7 @@
 namespace tt {
 
 void PoolManager::OnEnable() {
-    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this,
-                                                 &PoolManager::OnGameStatePreChange);
+    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this, &PoolManager::OnGameStatePreChange);
 }
 
 void PoolManager::OnDisable() {

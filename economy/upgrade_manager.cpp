@@ -8,8 +8,8 @@
 #include "core/message.h"
 #include "core/messenger.h"
 #include "platform/engine/component_extensions.h"
-#include "ui/gui_menu_controller.h"
 #include "services/haptics_manager.h"
+#include "ui/gui_menu_controller.h"
 
 namespace tt {
 namespace {

@@ -2,15 +2,15 @@
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
+#include "core/game_materials.h"
 #include "core/message.h"
 #include "core/messenger.h"
-#include "input/pointer_rays.h"
 #include "core/scene_constants.h"
-#include "core/game_materials.h"
+#include "input/pointer_rays.h"
 #include "platform/anim/animator.h"
-#include "platform/engine/engine.h"
 #include "platform/anim/renderers.h"
 #include "platform/camera/camera.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "services/haptics_manager.h"
 #include "towers/tower.h"
@@ -18,7 +18,6 @@
 
 namespace tt {
 namespace {
-
 
 constexpr float kLineWidth = 0.25f;
 

@@ -53,9 +53,9 @@ private:
     void SetStraightLine();
     static void ShowSelected(Tower* tower, bool shown);
 
-    Ref<Camera> camera;                 // main camera, found at creation
-    Ref<Tower> firstSelectedTower;      // where the drag started
-    Ref<Tower> secoundSelectedTower;    // the other tower under the pointer, if any
+    Ref<Camera> camera;               // main camera, found at creation
+    Ref<Tower> firstSelectedTower;    // where the drag started
+    Ref<Tower> secoundSelectedTower;  // the other tower under the pointer, if any
     std::array<glm::vec3, 2> linePoints{glm::vec3(0.0f), glm::vec3(0.0f)};
     float lineRendererHeight = 0.2f;
 };

@@ -60,10 +60,8 @@ void AddTowerTapInputs(GameObject* touchObject) {
     zone->SetActive(false);
     // Placed in a live tower the zone goes live with its place; in a template it goes live
     // with the tower.
-    if (touchObject->isLive())
-        Engine::MakeLive(zone, touchObject->transform());
-    else
-        zone->transform()->SetParent(touchObject->transform(), false);
+    if (touchObject->isLive()) Engine::MakeLive(zone, touchObject->transform());
+    else zone->transform()->SetParent(touchObject->transform(), false);
     touchObject->AddComponent<TowerInputWithAnimatedRange>()->towerInputTrigger = zone->transform();
     touchObject->AddComponent<TowerInputGetFromAll>();
 }

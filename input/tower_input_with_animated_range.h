@@ -29,8 +29,8 @@ private:
     Sequence TowerCircleRangeAnimator();
     void SetZoneScale(float size);
 
-    Ref<Tower> tower;          // the Tower on this object or above it, found at creation
-    bool isMouseDown = false;  // true between press and release
+    Ref<Tower> tower;            // the Tower on this object or above it, found at creation
+    bool isMouseDown = false;    // true between press and release
     SequenceId rangeSequence{};  // the running growth, if any
 };
 

@@ -1,9 +1,7 @@
 // Templates of the projectile, the bonus pickup and the effects.
-#include "core/scene_constants.h"
 #include "core/game_materials.h"
-#include "scene/template_names.h"
+#include "core/scene_constants.h"
 #include "economy/perfect.h"
-#include "scene/template_parts.h"
 #include "platform/anim/particles.h"
 #include "platform/anim/renderers.h"
 #include "platform/engine/game_object.h"
@@ -11,6 +9,8 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "scene/template_names.h"
+#include "scene/template_parts.h"
 #include "towers/projectile.h"
 #include "util/scene_components.h"
 

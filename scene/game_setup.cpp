@@ -9,15 +9,13 @@
 #include "core/camera_manager.h"
 #include "core/enviro_manager.h"
 #include "core/game_manager.h"
+#include "core/game_materials.h"
 #include "core/pool_manager.h"
 #include "core/scene_constants.h"
-#include "core/game_materials.h"
 #include "core/test_menu.h"
-#include "scene/game_templates.h"
-#include "scene/level_builder.h"
-#include "scene/template_names.h"
 #include "economy/upgrade_manager.h"
 #include "economy/vfx_manager.h"
+#include "input/tower_input_drag_and_hold.h"
 #include "input/tower_input_drag_and_release.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particles.h"
@@ -31,19 +29,21 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphics.h"
+#include "scene/game_templates.h"
+#include "scene/level_builder.h"
+#include "scene/template_names.h"
 #include "services/analytics_events_manager.h"
 #include "services/haptics_manager.h"
 #include "services/social_sdk_manager.h"
 #include "towers/line_updater.h"
 #include "ui/gui_gameplay_controller.h"
-#include "input/tower_input_drag_and_hold.h"
-#include "ui/hud_builder.h"
-#include "ui/panels/panel_scene.h"
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
 #include "ui/gui_pulse.h"
 #include "ui/gui_stars_panel.h"
 #include "ui/gui_win_controller.h"
+#include "ui/hud_builder.h"
+#include "ui/panels/panel_scene.h"
 
 namespace tt {
 namespace {
@@ -187,9 +187,9 @@ constexpr float kStarsY = -320.0f;
 // dark pill so that the white text reads over the island, the sand and the sea alike.
 constexpr ControlLook kMenuLook{"MenuPanel", nullptr, "TAP TO START", {0.0f, 0.0f, 0.0f, 0.55f}, -440.0f};
 constexpr ControlLook kWinLook{"WinPanel", "VICTORY", "TAP TO CONTINUE", {0.30f, 0.69f, 0.31f, 1.0f}, -500.0f,
-                               190.0f, -630.0f};
-constexpr ControlLook kLoseLook{"LosePanel", "DEFEAT", "TAP TO RETRY", {0.27f, 0.62f, 0.95f, 1.0f}, kStarsY,
-                                190.0f, -430.0f};
+                               190.0f,     -630.0f};
+constexpr ControlLook kLoseLook{"LosePanel", "DEFEAT", "TAP TO RETRY", {0.27f, 0.62f, 0.95f, 1.0f},
+                                kStarsY,     190.0f,   -430.0f};
 
 GameObject* UiChild(GameObject* parent, std::string name, glm::vec2 at, glm::vec2 size) {
     GameObject* go = Child(parent, std::move(name));
@@ -256,12 +256,14 @@ void ControlPanel(GameObject* canvas, const ControlLook& look) {
     auto* button = view->AddComponent<Button>();
     button->transition = ButtonTransition::None;
     if (look.cardTop != look.cardBottom) Backdrop(view, button, look);
-    if (look.title) AddText(UiChild(view, "Title", glm::vec2(0.0f), {900.0f, 150.0f}), look.title, kTitleFontSize, kDarkText);
+    if (look.title)
+        AddText(UiChild(view, "Title", glm::vec2(0.0f), {900.0f, 150.0f}), look.title, kTitleFontSize, kDarkText);
     auto* controller = panel->AddComponent<Controller>();
     controller->PanelViewGO = view;
     // The result screens name the level under their title.
     if constexpr (requires { controller->LevelText; })
-        controller->LevelText = AddText(UiChild(view, "LevelText", {0.0f, kLevelTextY}, {900.0f, 120.0f}), "", 64.0f, kDarkText);
+        controller->LevelText =
+            AddText(UiChild(view, "LevelText", {0.0f, kLevelTextY}, {900.0f, 120.0f}), "", 64.0f, kDarkText);
     if constexpr (std::is_same_v<Controller, GUIWinController>) Stars(view);
     Prompt(view, look);
 }

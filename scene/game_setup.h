@@ -4,8 +4,6 @@
 
 namespace tt {
 
-
-
 void RegisterGame();
 
 }  // namespace tt

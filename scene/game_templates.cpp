@@ -3,19 +3,19 @@
 #include <array>
 #include <utility>
 
-#include "core/scene_constants.h"
 #include "core/game_materials.h"
-#include "scene/template_parts.h"
+#include "core/scene_constants.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/types.h"
+#include "scene/template_parts.h"
 
 namespace tt {
 namespace {
 
 // Every layer the game's objects use (layer 0 stays at the engine's default).
 constexpr std::array<int, 10> kGameLayers = {
-    Layers::TRANSPARENT_FX_INT, Layers::IGNORE_RAYCAST_INT, Layers::WATER_INT,        Layers::UI_INT,
-    Layers::TOWER_INPUT_INT,    Layers::UNIT_INT,           Layers::TOWER_INT,        Layers::TOWER_ATTACK_INT,
+    Layers::TRANSPARENT_FX_INT, Layers::IGNORE_RAYCAST_INT, Layers::WATER_INT, Layers::UI_INT,
+    Layers::TOWER_INPUT_INT,    Layers::UNIT_INT,           Layers::TOWER_INT, Layers::TOWER_ATTACK_INT,
     Layers::GROUND_INT,         Layers::PERFECT_INT,
 };
 

@@ -10,20 +10,20 @@
 #include "core/config_levels.h"
 #include "core/level_manager.h"
 #include "core/scene_constants.h"
-#include "scene/game_templates.h"
-#include "scene/template_names.h"
 #include "economy/perfect_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/templates.h"
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
+#include "scene/game_templates.h"
+#include "scene/template_names.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
 #include "towers/tower_path.h"
+#include "ui/tutorial_manager.h"
 #include "units/enemy_spawner.h"
 #include "units/enemy_wave.h"
-#include "ui/tutorial_manager.h"
 
 namespace tt {
 namespace {

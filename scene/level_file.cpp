@@ -15,11 +15,11 @@
 
 #include "core/config_gameplay.h"
 #include "core/game_materials.h"
-#include "scene/game_templates.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/json_fields.h"
 #include "platform/engine/paths.h"
 #include "platform/path/bezier_path.h"
+#include "scene/game_templates.h"
 #include "units/enemy_wave.h"
 
 namespace tt {
@@ -127,8 +127,8 @@ public:
         const json root = ReadJsonFile(level_.file);
         ObjectReader r(root, level_.file, {},
                        {"castle", "towers", "towerPaths", "enemyPaths", "stopZone", "attackZone", "waves"});
-        for (std::string_view key : {"castle", "towers", "towerPaths", "enemyPaths", "stopZone", "attackZone",
-                                     "waves", "groundMaterial", "towerMaterial"})
+        for (std::string_view key : {"castle", "towers", "towerPaths", "enemyPaths", "stopZone", "attackZone", "waves",
+                                     "groundMaterial", "towerMaterial"})
             r.Require(key);
         ReadCastle(*r.Structured("castle"));
         ReadTowers(r.RequiredList("towers"));
@@ -198,8 +198,8 @@ private:
         check.AtLeast("startUnits", level_.castleStartUnits, 0);
         check.AtLeast("maxUnits", level_.castleMaxUnits, 1);
         if (level_.castleStartUnits > level_.castleMaxUnits)
-            check.Fail("startUnits", "must not exceed maxUnits (" + std::to_string(level_.castleMaxUnits) +
-                                         "), got " + std::to_string(level_.castleStartUnits));
+            check.Fail("startUnits", "must not exceed maxUnits (" + std::to_string(level_.castleMaxUnits) + "), got " +
+                                         std::to_string(level_.castleStartUnits));
     }
 
     void ReadTowers(const json& list) {
@@ -241,8 +241,7 @@ private:
     glm::vec3 PathEnd(const ObjectReader& r, std::string_view key, const std::string& name) const {
         const std::optional<glm::vec3> at = TowerPosition(name);
         if (!at)
-            Fail(r.PathOf(key), "no tower named " + Quoted(name) +
-                                    " in this level (the castle's tower is \"Castle\")");
+            Fail(r.PathOf(key), "no tower named " + Quoted(name) + " in this level (the castle's tower is \"Castle\")");
         return *at;
     }
 
@@ -262,7 +261,8 @@ private:
             std::vector<glm::vec3> anchors{PathEnd(r, "from", p.from)};
             anchors.insert(anchors.end(), p.via.begin(), p.via.end());
             anchors.push_back(PathEnd(r, "to", p.to));
-            if (p.from == p.to) Fail(r.PathOf("to"), "a path must join two different towers, got " + Quoted(p.to) + " twice");
+            if (p.from == p.to)
+                Fail(r.PathOf("to"), "a path must join two different towers, got " + Quoted(p.to) + " twice");
             if (const auto k = AnchorTooClose(anchors))
                 Fail(r.PathOf(p.via.empty() ? "to" : "via"),
                      "anchor " + std::to_string(*k) + " of the path (from, via..., to) lies within " +
@@ -295,16 +295,17 @@ private:
             if (p.name.empty()) Fail(r.PathOf("name"), "must not be empty");
             for (std::size_t j = 0; j < level_.enemyPaths.size(); ++j)
                 if (level_.enemyPaths[j].name == p.name)
-                    Fail(r.PathOf("name"), Quoted(p.name) + " is already the name of " + JsonIndexPath("enemyPaths", j));
+                    Fail(r.PathOf("name"),
+                         Quoted(p.name) + " is already the name of " + JsonIndexPath("enemyPaths", j));
             if (p.points.size() < 2)
                 Fail(r.PathOf("points"), "must hold at least 2 points, got " + std::to_string(p.points.size()));
             if (const auto k = AnchorTooClose(p.points))
                 Fail(JsonIndexPath(r.PathOf("points"), *k),
                      "lies within " + NumberText(kMinAnchorGap) + " of the point before it");
             if (p.points.front().z <= p.points.back().z)
-                Fail(r.PathOf("points"), "enemies walk towards the castle: the first point (z = " +
-                                             NumberText(p.points.front().z) + ") must lie beyond the last (z = " +
-                                             NumberText(p.points.back().z) + ")");
+                Fail(r.PathOf("points"),
+                     "enemies walk towards the castle: the first point (z = " + NumberText(p.points.front().z) +
+                         ") must lie beyond the last (z = " + NumberText(p.points.back().z) + ")");
             level_.enemyPaths.push_back(std::move(p));
         }
     }
@@ -401,8 +402,8 @@ private:
         }
         for (std::size_t i = 0; i < level_.towers.size(); ++i) {
             if (std::find(reached.begin(), reached.end(), level_.towers[i].name) == reached.end())
-                Fail(JsonIndexPath("towers", i), "the castle does not reach " + Quoted(level_.towers[i].name) +
-                                                     " through towerPaths");
+                Fail(JsonIndexPath("towers", i),
+                     "the castle does not reach " + Quoted(level_.towers[i].name) + " through towerPaths");
         }
     }
 
@@ -414,9 +415,9 @@ private:
     // Enemies leave their path at the stop zone and walk towards -z into the attack zone.
     void CheckZones() const {
         if (level_.attackZone.center.z >= level_.stopZone.center.z)
-            Fail("attackZone.center", "must lie towards negative z from the stop zone (z = " +
-                                          NumberText(level_.stopZone.center.z) + "), got z = " +
-                                          NumberText(level_.attackZone.center.z));
+            Fail("attackZone.center",
+                 "must lie towards negative z from the stop zone (z = " + NumberText(level_.stopZone.center.z) +
+                     "), got z = " + NumberText(level_.attackZone.center.z));
     }
 
     // Where the polyline first enters `box`, or none.
@@ -428,8 +429,8 @@ private:
             const glm::vec2 a{points[i - 1].x, points[i - 1].z};
             const glm::vec2 d = glm::vec2{points[i].x, points[i].z} - a;
             float t0 = 0.0f, t1 = 1.0f;
-            const std::array<std::pair<float, float>, 4> edges = {{
-                {-d.x, a.x - box.minX}, {d.x, box.maxX - a.x}, {-d.y, a.y - box.minZ}, {d.y, box.maxZ - a.y}}};
+            const std::array<std::pair<float, float>, 4> edges = {
+                {{-d.x, a.x - box.minX}, {d.x, box.maxX - a.x}, {-d.y, a.y - box.minZ}, {d.y, box.maxZ - a.y}}};
             bool hit = true;
             for (const auto& [p, q] : edges) {
                 if (p == 0.0f) {
@@ -452,8 +453,7 @@ private:
             const std::string path = JsonKeyPath(JsonIndexPath("enemyPaths", i), "points");
             const BezierPath curve(level_.enemyPaths[i].points, false);
             const std::optional<glm::vec2> entry = FirstEntry(curve.LocalPoints(), stop);
-            if (!entry)
-                Fail(path, "never meets the stop zone: its enemies would stand at its end for ever");
+            if (!entry) Fail(path, "never meets the stop zone: its enemies would stand at its end for ever");
             const float lane = LaneWidth();
             if (entry->x - lane < attack.minX || entry->x + lane > attack.maxX)
                 Fail(path, "meets the stop zone at x = " + NumberText(entry->x) + ", but enemies on lanes up to " +
@@ -475,7 +475,9 @@ std::string FileStem(const std::string& path) {
 
 }  // namespace
 
-std::string LevelFiles::LevelPath(const std::string& name) { return Paths::ContentPath() + "/levels/" + name + ".json"; }
+std::string LevelFiles::LevelPath(const std::string& name) {
+    return Paths::ContentPath() + "/levels/" + name + ".json";
+}
 
 LevelData LevelFiles::Read(const std::string& path) { return LevelParser(path, FileStem(path)).Parse(); }
 

@@ -17,17 +17,17 @@ namespace tt {
 
 // One plain tower of the level.
 struct LevelTowerData {
-    std::string name;   // unique in the level; "Castle" names the castle's tower
+    std::string name;                                  // unique in the level; "Castle" names the castle's tower
     tt::TowerType type = tt::TowerType::TowerArchers;  // TowerArchers or TowerCanon
-    glm::vec3 position{0.0f};  // on the island
+    glm::vec3 position{0.0f};                          // on the island
 };
 
 // A path joining two towers; its anchors are the from-tower, the via points, the to-tower.
 struct LevelTowerPathData {
-    std::string from;  // tower name, or "Castle"
-    std::string to;    // another tower name, or "Castle"
-    std::vector<glm::vec3> via;       // anchors between the two ends, in walking order
-    float perfectAt = 0.5f;           // share 0..1 of the way where the bonus pickup appears
+    std::string from;            // tower name, or "Castle"
+    std::string to;              // another tower name, or "Castle"
+    std::vector<glm::vec3> via;  // anchors between the two ends, in walking order
+    float perfectAt = 0.5f;      // share 0..1 of the way where the bonus pickup appears
 };
 
 // A path enemies walk, from high z towards the castle, ending in or across the stop zone.
@@ -52,16 +52,16 @@ struct LevelData {
     std::string name;  // the file stem: the template name
     std::string file;  // where it was read from, for messages
     glm::vec3 castlePosition{0.0f, 0.0f, -8.0f};
-    int32_t castleStartUnits = 20;    // soldiers in the castle tower at the start; >= 0
-    int32_t castleMaxUnits = 100;     // soldiers the castle creates at most; >= castleStartUnits
+    int32_t castleStartUnits = 20;               // soldiers in the castle tower at the start; >= 0
+    int32_t castleMaxUnits = 100;                // soldiers the castle creates at most; >= castleStartUnits
     std::vector<LevelTowerData> towers;          // at least one
     std::vector<LevelTowerPathData> towerPaths;  // the castle reaches every tower through them
     std::vector<LevelEnemyPathData> enemyPaths;  // at least one
-    LevelZoneData stopZone;     // enemies leave their path here
-    LevelZoneData attackZone;   // towards -z from the stop zone; enemies attack here
-    std::vector<LevelWaveData> waves;  // at least one
-    std::string groundMaterial;  // one of GameMaterials::LevelGroundMaterials
-    std::string towerMaterial;   // one of GameMaterials::LevelTowerMaterials
+    LevelZoneData stopZone;                      // enemies leave their path here
+    LevelZoneData attackZone;                    // towards -z from the stop zone; enemies attack here
+    std::vector<LevelWaveData> waves;            // at least one
+    std::string groundMaterial;                  // one of GameMaterials::LevelGroundMaterials
+    std::string towerMaterial;                   // one of GameMaterials::LevelTowerMaterials
 };
 
 class LevelFiles {

@@ -16,8 +16,7 @@ GameObject* Child(GameObject* parent, std::string name, glm::vec3 localPosition)
 
 namespace {
 
-MeshRenderer* Mesh(GameObject* go, MeshKind kind, std::string_view model, glm::vec3 scale,
-                   std::string_view material) {
+MeshRenderer* Mesh(GameObject* go, MeshKind kind, std::string_view model, glm::vec3 scale, std::string_view material) {
     go->transform()->set_localScale(scale);
     auto* mr = go->AddComponent<MeshRenderer>();
     mr->mesh = kind;
@@ -28,8 +27,8 @@ MeshRenderer* Mesh(GameObject* go, MeshKind kind, std::string_view model, glm::v
 
 }  // namespace
 
-MeshRenderer* MeshChild(GameObject* parent, std::string name, MeshKind kind, glm::vec3 localPosition,
-                        glm::vec3 scale, std::string_view material) {
+MeshRenderer* MeshChild(GameObject* parent, std::string name, MeshKind kind, glm::vec3 localPosition, glm::vec3 scale,
+                        std::string_view material) {
     return Mesh(Child(parent, std::move(name), localPosition), kind, {}, scale, material);
 }
 

@@ -18,8 +18,8 @@ namespace template_parts {
 // A new object named `name` under `parent` at the local position, not yet live.
 GameObject* Child(GameObject* parent, std::string name, glm::vec3 localPosition = glm::vec3(0.0f));
 // A child carrying a mesh of `kind` scaled to `scale`, drawn with the shared material `material`.
-MeshRenderer* MeshChild(GameObject* parent, std::string name, MeshKind kind, glm::vec3 localPosition,
-                        glm::vec3 scale, std::string_view material);
+MeshRenderer* MeshChild(GameObject* parent, std::string name, MeshKind kind, glm::vec3 localPosition, glm::vec3 scale,
+                        std::string_view material);
 // The same with a named model.
 MeshRenderer* ModelChild(GameObject* parent, std::string name, std::string_view model, glm::vec3 localPosition,
                          glm::vec3 scale, std::string_view material);

@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "core/configuration.h"
-#include "core/scene_constants.h"
 #include "core/game_materials.h"
-#include "scene/game_templates.h"
-#include "scene/template_names.h"
+#include "core/scene_constants.h"
 #include "input/tower_input_with_animated_range.h"
-#include "scene/template_parts.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particles.h"
 #include "platform/anim/renderers.h"
@@ -22,6 +19,9 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "scene/game_templates.h"
+#include "scene/template_names.h"
+#include "scene/template_parts.h"
 #include "towers/castle.h"
 #include "towers/line_updater.h"
 #include "towers/tower.h"
@@ -196,9 +196,9 @@ GameObject* BuildCastle() {
     auto* castle = root->AddComponent<Castle>();
     castle->castleMeshRenderer =
         ModelChild(root, "CastleMesh", "Castle", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, GameMaterials::STONE);
-    GameObject* door = MeshChild(root, "Door", MeshKind::Cube, {0.0f, 0.7f, 1.25f}, {1.0f, 1.4f, 0.1f},
-                                 GameMaterials::ROOF)
-                           ->gameObject();
+    GameObject* door =
+        MeshChild(root, "Door", MeshKind::Cube, {0.0f, 0.7f, 1.25f}, {1.0f, 1.4f, 0.1f}, GameMaterials::ROOF)
+            ->gameObject();
     auto* doorAnimator = door->AddComponent<Animator>();
     doorAnimator->set_enabled(false);
     castle->DoorAnimator = doorAnimator;

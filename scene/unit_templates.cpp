@@ -1,13 +1,13 @@
 // Templates of the walking figures: the pooled soldier and the three enemies.
 #include <string>
 
-#include "core/scene_constants.h"
 #include "core/game_materials.h"
-#include "scene/template_names.h"
-#include "scene/template_parts.h"
+#include "core/scene_constants.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/templates.h"
 #include "platform/physics/collider.h"
+#include "scene/template_names.h"
+#include "scene/template_parts.h"
 #include "units/enemy_unit.h"
 #include "units/player_unit.h"
 #include "units/unit_movement.h"
@@ -18,9 +18,9 @@ namespace {
 // What tells the three enemies apart.
 struct EnemyKind {
     const char* name;
-    float hp;      // hit points; arrows deal 1 before upgrades
-    float speed;   // world units per second, on the path and under physics
-    float scale;   // of the whole figure
+    float hp;     // hit points; arrows deal 1 before upgrades
+    float speed;  // world units per second, on the path and under physics
+    float scale;  // of the whole figure
 };
 
 constexpr EnemyKind kBasic{TemplateNames::ENEMY_BASIC, 4.0f, 2.0f, 1.0f};

@@ -68,8 +68,7 @@ void Castle::OnGameStatePostChange(GameState newState, GameState /*previousState
             StopAllSequences();
             playEnded = true;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -45,8 +45,8 @@ void Projectile::Shoot(EnemyUnit* eu, float arc) {
     Damage = UpgradeManager::instance()->GetArrowDamage();
     const glm::vec3 position = transform()->position();
     const glm::vec3 facing = transform()->forward();
-    targetLastKnownPos = glm::vec3(position.x + kInitialAimDistance * facing.x, 0.0f,
-                                   position.z + kInitialAimDistance * facing.z);
+    targetLastKnownPos =
+        glm::vec3(position.x + kInitialAimDistance * facing.x, 0.0f, position.z + kInitialAimDistance * facing.z);
     projectileStartPos = position;
     currentFlatPosition = position;
     previousArcPosition = position - facing;
@@ -95,9 +95,12 @@ void Projectile::StickToHips() {
 void Projectile::DestroyLater() {
     // The wait belongs to this component and survives its disabling; a projectile stuck to an
     // enemy destroyed earlier goes with the enemy instead.
-    ComponentExtensions::Invoke(this, [self = Ref<Projectile>(this)] {
-        if (Projectile* p = self.get()) p->DestroyMe();
-    }, LifeTimeAfterHit);
+    ComponentExtensions::Invoke(
+        this,
+        [self = Ref<Projectile>(this)] {
+            if (Projectile* p = self.get()) p->DestroyMe();
+        },
+        LifeTimeAfterHit);
 }
 
 void Projectile::DestroyMe() { GameObject::Destroy(gameObject()); }

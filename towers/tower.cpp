@@ -38,9 +38,7 @@ constexpr glm::vec3 kUnitSpawnPosition{10000.0f, 10000.0f, 10000.0f};
 // Send lines lie just above the ground.
 constexpr float kLineHeight = 0.035f;
 
-bool IsDragInput(InputType type) {
-    return type == InputType::DragAndHold_State || type == InputType::DragAndRelease;
-}
+bool IsDragInput(InputType type) { return type == InputType::DragAndHold_State || type == InputType::DragAndRelease; }
 
 float FloorHeight() { return AssetsConfiguration::instance()->floorHeight; }
 int UnitsPerFloor() { return GameplayConfiguration::instance()->TowerUnitsPerFloor; }
@@ -88,12 +86,8 @@ void Tower::SetupTowerInput() {
     towerInputWithAnimatedRange = FindActiveChildComponent(gameObject(), "TowerInputWithAnimatedRange");
     towerInputGetFromAll = FindActiveChildComponent(gameObject(), "TowerInputGetFromAll");
     switch (GameplayConfiguration::instance()->InputType) {
-        case InputType::TapAndHold_CircleRange:
-            DestroyComponent(towerInputGetFromAll);
-            break;
-        case InputType::TapAndHold_GetFromAllTowers:
-            DestroyComponent(towerInputWithAnimatedRange);
-            break;
+        case InputType::TapAndHold_CircleRange: DestroyComponent(towerInputGetFromAll); break;
+        case InputType::TapAndHold_GetFromAllTowers: DestroyComponent(towerInputWithAnimatedRange); break;
         case InputType::DragAndHold_State:
         case InputType::DragAndRelease:
             DestroyComponent(towerInputWithAnimatedRange);
@@ -207,12 +201,9 @@ bool Tower::TrySpawnTopSegmentElement(glm::vec3 position, glm::quat rotation) {
     const float h = TowerHeight();
     const AssetsConfiguration* assets = AssetsConfiguration::instance();
     const std::string* segment = nullptr;
-    if (h == cfg->FirstSegmentHeight)
-        segment = &assets->TopSegmentTwo;
-    else if (h == cfg->SecondSegmentHeight)
-        segment = &assets->TopSegmentThree;
-    else
-        return false;
+    if (h == cfg->FirstSegmentHeight) segment = &assets->TopSegmentTwo;
+    else if (h == cfg->SecondSegmentHeight) segment = &assets->TopSegmentThree;
+    else return false;
     GameObject* piece = Templates::Instantiate(*segment, position, rotation, TowerVisualsTR.get());
     if (!piece) return false;
     NormalFloors.emplace_back(piece);

@@ -37,7 +37,7 @@ class TowerTop;
 struct Material;
 
 enum class TowerType : int32_t {
-    TowerCastle = 0,   // the castle's own tower; behaviour tells only this one apart
+    TowerCastle = 0,  // the castle's own tower; behaviour tells only this one apart
     TowerArchers = 1,
     TowerCanon = 2,
 };

@@ -41,8 +41,7 @@ void TowerAttack::Start() {
     sphereCollider = GetComponent<SphereCollider>();
     if (SphereCollider* range = sphereCollider.get())
         range->set_radius(CustomRange ? CustomRangeRadius : GameplayConfiguration::instance()->TowerAttackRange);
-    else
-        Log::Warning("No SphereCollider on TowerAttack in " + gameObject()->name);
+    else Log::Warning("No SphereCollider on TowerAttack in " + gameObject()->name);
     if (Tower* t = tower.get()) projectileBasePos = t->transform()->position();
     started = true;
 }

@@ -8,7 +8,7 @@ namespace tt {
 
 class GUICanvasGroupAnimator : public Component {
 public:
-    Ref<CanvasGroup> viewCG;  // set in the scene, or the first on this object or its active children
+    Ref<CanvasGroup> viewCG;      // set in the scene, or the first on this object or its active children
     bool isPanelVisible = false;  // true once an open completed, false once a close completed
 
     // Fades in from 0 over showPopupTime; independentTimer: on real time instead of game time.

@@ -6,8 +6,6 @@
 
 namespace tt {
 
-
-
 class GUIEventSystemLock : public Component {
 public:
     static inline Ref<GUIEventSystemLock> instance;  // the first lock created; later ones remove their object

@@ -177,10 +177,10 @@ Camera* GUIGameplayController::MainCamera() {
 void GUIGameplayController::AddCoinOnPosition(glm::vec3 pos) {
     RectTransform* holder = CoinsHolderPanel.get();
     const std::string name = HudTemplates::NameOr(Assets().UICoinPrefab, HudTemplates::COIN);
-    GameObject* coin = holder && Templates::Exists(name)
-                           ? Templates::Instantiate(name, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
-                                                    holder->transform())
-                           : nullptr;
+    GameObject* coin =
+        holder && Templates::Exists(name)
+            ? Templates::Instantiate(name, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), holder->transform())
+            : nullptr;
     RectTransform* rect = coin ? coin->GetComponent<RectTransform>() : nullptr;
     if (!rect) {  // nowhere to fly: the coins count at once
         CoinLanded();
@@ -189,8 +189,9 @@ void GUIGameplayController::AddCoinOnPosition(glm::vec3 pos) {
     // The world point's pixel, taken into the coin's canvas by the canvas itself (its scale and
     // letterbox), so the coin starts over the point at any window size.
     const Camera* cam = MainCamera();
-    const glm::vec2 pixel = cam ? glm::vec2(cam->WorldToScreenPoint(pos))
-                                : glm::vec2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)) * 0.5f;
+    const glm::vec2 pixel =
+        cam ? glm::vec2(cam->WorldToScreenPoint(pos))
+            : glm::vec2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)) * 0.5f;
     rect->SetScreenPosition(pixel);
     const glm::vec2 hop = rect->anchoredPosition + glm::vec2(0.0f, kCoinHopHeight);
     const Ref<RectTransform> coinRef(rect);
@@ -213,7 +214,8 @@ void GUIGameplayController::CoinLanded() {
 
 void GUIGameplayController::AddCoinOnPositionWithDelay(glm::vec3 pos, float delay) {
     Log::Info("AddCoinOnPositionWithDelay  " + Vec3Text(pos));
-    Tweens::DelayedCall(delay, [this, pos] { AddCoinOnPosition(pos); }, /*unscaled=*/true, this);
+    Tweens::DelayedCall(
+        delay, [this, pos] { AddCoinOnPosition(pos); }, /*unscaled=*/true, this);
 }
 
 }  // namespace tt

@@ -101,7 +101,7 @@ private:
         bool frameActive = false;  // the highlight of the wave in progress
     };
     struct WaveAlert {
-        bool on = false;  // switched on by StartWaveAlert; showing only until offTime
+        bool on = false;                                    // switched on by StartWaveAlert; showing only until offTime
         float offTime = std::numeric_limits<float>::max();  // game time at which it turns off
     };
 

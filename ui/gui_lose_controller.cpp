@@ -17,8 +17,7 @@ void GUILoseController::Awake() {
         b->AddListener([self = Ref<GUILoseController>(this)] {
             if (self) self->UI_OnRestartClick();
         });
-    else
-        Log::Warning("GUILoseController: no button");
+    else Log::Warning("GUILoseController: no button");
     if (!PanelViewGO && RestartButton && RestartButton->gameObject() != gameObject())
         PanelViewGO = RestartButton->gameObject();
     const GameManager* gm = GameManager::cachedInstance();

@@ -29,8 +29,7 @@ void GUIManager::Awake() {
 
 void GUIManager::OnEnable() {
     if (duplicate_) return;
-    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this,
-                                                 &GUIManager::OnGameStatePreChange);
+    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this, &GUIManager::OnGameStatePreChange);
 }
 
 void GUIManager::OnDisable() {

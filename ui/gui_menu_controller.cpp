@@ -18,8 +18,7 @@ void GUIMenuController::Awake() {
         b->AddListener([self = Ref<GUIMenuController>(this)] {
             if (self) self->UI_OnTapToStart();
         });
-    else
-        Log::Warning("GUIMenuController: no tap-to-start button");
+    else Log::Warning("GUIMenuController: no tap-to-start button");
     if (!PanelViewGO && TapToStartButton && TapToStartButton->gameObject() != gameObject())
         PanelViewGO = TapToStartButton->gameObject();
     const GameManager* gm = GameManager::cachedInstance();

@@ -88,10 +88,8 @@ void GUIPanel::HidePanel() {
     if (viewGO && !viewGO->activeSelf() && cg->alpha == 0.0f) return;
     if (switchInteractable) SetInteractable(false);
     Run(PreHideEvent);
-    if (guiPanelAnimType == GUIPanelAnimType::Pop)
-        PopOut();
-    else
-        FadeOut();
+    if (guiPanelAnimType == GUIPanelAnimType::Pop) PopOut();
+    else FadeOut();
 }
 
 void GUIPanel::FadeOut() {

@@ -10,7 +10,6 @@
 
 namespace tt {
 
-
 enum class PanelNameID : int32_t { Menu = 0, Settings = 1, Gameplay = 2, GameoverWin = 3, GameoverLose = 4, Pause = 5 };
 enum class PanelType : int32_t { Screen = 0, Popup = 1 };
 enum class GUIPanelAnimType : int32_t { Fade = 0, Pop = 1 };
@@ -22,16 +21,16 @@ class GUIPanel : public Component {
 public:
     using Callbacks = std::vector<std::function<void()>>;
 
-    PanelNameID nameID = PanelNameID::Menu;  // the panel's identity in the registry
-    PanelType panelType = PanelType::Screen;  // picks the screen or the popup fade times
+    PanelNameID nameID = PanelNameID::Menu;                      // the panel's identity in the registry
+    PanelType panelType = PanelType::Screen;                     // picks the screen or the popup fade times
     GUIPanelAnimType guiPanelAnimType = GUIPanelAnimType::Fade;  // Fade fades out; Pop vanishes at once
-    bool enabelAndDisableGO = true;  // true: the view is deactivated once a hide completes
-    bool isPanelVisible = false;  // true from a show's completion to a hide's; its start value is the initial state
+    bool enabelAndDisableGO = true;                              // true: the view is deactivated once a hide completes
+    bool isPanelVisible = false;     // true from a show's completion to a hide's; its start value is the initial state
     bool switchInteractable = true;  // true: show and hide switch the view's interactable flag
-    Callbacks PreShowEvent;   // run before the view is activated by a show
-    Callbacks PostShowEvent;  // run when the fade in completes
-    Callbacks PreHideEvent;   // run when a hide starts
-    Callbacks PostHideEvent;  // run when a hide finishes
+    Callbacks PreShowEvent;          // run before the view is activated by a show
+    Callbacks PostShowEvent;         // run when the fade in completes
+    Callbacks PreHideEvent;          // run when a hide starts
+    Callbacks PostHideEvent;         // run when a hide finishes
 
     void ShowPanel();
     void HidePanel();

@@ -6,7 +6,6 @@
 
 namespace tt {
 
-
 class GUIStarsPanel : public Component {
 public:
     Ref<Image> star1;  // always shown

@@ -10,10 +10,8 @@
 namespace tt {
 
 void GUISystem::Awake() {
-    if (!instance)
-        instance = this;
-    else if (instance.get() != this)
-        GameObject::Destroy(gameObject());
+    if (!instance) instance = this;
+    else if (instance.get() != this) GameObject::Destroy(gameObject());
     panelHistory.clear();
     physicalBackButtonEnable = GUIConfiguration::instance()->physicalBackButtonEnable;
 }

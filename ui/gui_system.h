@@ -12,9 +12,9 @@ class GUISystem : public Component {
 public:
     static inline Ref<GUISystem> instance;  // the first system created; later ones remove themselves
 
-    std::vector<Ref<GUIPanel>> allGuiPanels;  // the registry, in registration order (no duplicates)
+    std::vector<Ref<GUIPanel>> allGuiPanels;       // the registry, in registration order (no duplicates)
     PanelNameID currentPanel = PanelNameID::Menu;  // last opened, or after a close the history's last
-    std::vector<PanelNameID> panelHistory;  // opened screens; the last element is the top
+    std::vector<PanelNameID> panelHistory;         // opened screens; the last element is the top
 
     void OpenPanel(PanelNameID _openPanel, bool addToHistory, bool closeOtherPanels);
     void OpenPanel(int panelID) { OpenPanel(static_cast<PanelNameID>(panelID), true, false); }

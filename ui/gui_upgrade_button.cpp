@@ -25,8 +25,14 @@ void GUIUpgradeButton::UpdateButton() {
     int level = 0;
     bool known = true;
     switch (UpgradeType) {
-        case tt::UpgradeType::CastleHP: level = p.CastleHpUpgradeLevel; Price = um->GetCastleUpgradePrice(); break;
-        case tt::UpgradeType::UnitSpeed: level = p.UnitSpeedUpgradeLevel; Price = um->GetUnitSpeedUpgradePrice(); break;
+        case tt::UpgradeType::CastleHP:
+            level = p.CastleHpUpgradeLevel;
+            Price = um->GetCastleUpgradePrice();
+            break;
+        case tt::UpgradeType::UnitSpeed:
+            level = p.UnitSpeedUpgradeLevel;
+            Price = um->GetUnitSpeedUpgradePrice();
+            break;
         case tt::UpgradeType::ArrowDamage:
             level = p.ArrowDamageUpgradeLevel;
             Price = um->GetArrowDamageUpgradePrice();

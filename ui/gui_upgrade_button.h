@@ -18,17 +18,17 @@ const char* UpgradeTypeName(tt::UpgradeType type);
 class GUIUpgradeButton : public Component {
 public:
     tt::UpgradeType UpgradeType = tt::UpgradeType::CastleHP;  // which upgrade the button buys
-    Ref<Text> LevelText;  // "LEVEL n", the stored level
-    Ref<Text> PriceText;  // the price followed by " <sprite=0>" (the coin icon)
-    bool IsActive = false;  // the player has at least Price coins
-    Ref<GameObject> PopupPanelGO;  // shown only while affordable
-    Ref<Image> ButtonBackImage;  // background: colour or grey sprite
-    Ref<Image> ButtonIconImage;  // icon: colour or grey sprite
-    std::string BackColorSprite;  // background when affordable
-    std::string BackGreySprite;   // background when not
-    std::string IconColorSprite;  // icon when affordable
-    std::string IconGreySprite;   // icon when not
-    Ref<Animator> ButtonAnimator;  // plays the "Click" press animation
+    Ref<Text> LevelText;                                      // "LEVEL n", the stored level
+    Ref<Text> PriceText;                                      // the price followed by " <sprite=0>" (the coin icon)
+    bool IsActive = false;                                    // the player has at least Price coins
+    Ref<GameObject> PopupPanelGO;                             // shown only while affordable
+    Ref<Image> ButtonBackImage;                               // background: colour or grey sprite
+    Ref<Image> ButtonIconImage;                               // icon: colour or grey sprite
+    std::string BackColorSprite;                              // background when affordable
+    std::string BackGreySprite;                               // background when not
+    std::string IconColorSprite;                              // icon when affordable
+    std::string IconGreySprite;                               // icon when not
+    Ref<Animator> ButtonAnimator;                             // plays the "Click" press animation
 
     // Buys the upgrade at the price last shown; an unaffordable button takes no click. Logs
     // "Upgrade bought: " and what the button showed before and after, e.g.

@@ -17,8 +17,7 @@ void GUIWinController::Awake() {
         b->AddListener([self = Ref<GUIWinController>(this)] {
             if (self) self->UI_OnGreatClick();
         });
-    else
-        Log::Warning("GUIWinController: no button");
+    else Log::Warning("GUIWinController: no button");
     if (!PanelViewGO && GreatButton && GreatButton->gameObject() != gameObject())
         PanelViewGO = GreatButton->gameObject();
     const GameManager* gm = GameManager::cachedInstance();

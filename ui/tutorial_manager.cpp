@@ -61,10 +61,8 @@ void TutorialManager::Update() {
 }
 
 void TutorialManager::ReleaseWave() {
-    if (tt::EnemySpawner* spawner = EnemySpawner.get())
-        spawner->StartTutorialWave();
-    else
-        Log::Warning("TutorialManager: no EnemySpawner, the tutorial releases no wave");
+    if (tt::EnemySpawner* spawner = EnemySpawner.get()) spawner->StartTutorialWave();
+    else Log::Warning("TutorialManager: no EnemySpawner, the tutorial releases no wave");
     waveReleased = true;
     Log::Info("Tutorial releases the wave");
     if (Text* text = TutorialTMP.get()) {
@@ -221,10 +219,8 @@ GameObject* BuildTutorialOverlay(Transform* levelRoot, Tower* castleTower, Tower
     image->raycastTarget = false;
     manager->handRotationHolder = rotationRect;
 
-    if (levelRoot && levelRoot->gameObject()->isLive())
-        Engine::MakeLive(root, levelRoot);
-    else if (levelRoot)
-        root->transform()->SetParent(levelRoot, false);
+    if (levelRoot && levelRoot->gameObject()->isLive()) Engine::MakeLive(root, levelRoot);
+    else if (levelRoot) root->transform()->SetParent(levelRoot, false);
     return root;
 }
 

@@ -40,8 +40,8 @@ void UA_Hand::TiltTo(float zDegrees) {
     RectTransform* rotation = handRotationHolder.get();
     if (!rotation) return;
     Tweens::Kill(rotation->transform());
-    Tweens::LocalRotation(rotation->transform(),
-                          glm::angleAxis(glm::radians(zDegrees), glm::vec3(0.0f, 0.0f, 1.0f)), rotationAnimTime);
+    Tweens::LocalRotation(rotation->transform(), glm::angleAxis(glm::radians(zDegrees), glm::vec3(0.0f, 0.0f, 1.0f)),
+                          rotationAnimTime);
 }
 
 }  // namespace tt

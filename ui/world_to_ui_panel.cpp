@@ -34,7 +34,8 @@ void WorldToUIPanel::Awake() {
     if (RectTransform* holder = ImageHolderRT.get()) cg = holder->GetComponent<CanvasGroup>();
     if (delayStart > 0.0f) {
         SetAlpha(cg.get(), 0.0f);
-        Tweens::DelayedCall(delayStart, [this] { StartWorking(); }, /*unscaled=*/true, this);
+        Tweens::DelayedCall(
+            delayStart, [this] { StartWorking(); }, /*unscaled=*/true, this);
     } else {
         StartWorking();
     }
@@ -78,8 +79,7 @@ void WorldToUIPanel::Place(glm::vec3 world) {
     const float w = static_cast<float>(Screen::width);
     const float h = static_cast<float>(Screen::height);
     clampedPosition = {std::clamp(noClampPosition.x, border.x, std::max(border.x, w - border.x)),
-                       std::clamp(noClampPosition.y, border.y, std::max(border.y, h - border.y)),
-                       noClampPosition.z};
+                       std::clamp(noClampPosition.y, border.y, std::max(border.y, h - border.y)), noClampPosition.z};
     const glm::vec3 p = clampToScreen ? clampedPosition : noClampPosition;
     // The pixel becomes a canvas point through the element's own canvas (scale and centre).
     if (RectTransform* holder = ImageHolderRT.get()) holder->SetScreenPosition({p.x, p.y});

@@ -22,17 +22,17 @@ public:
     // Shortest time TurnOnOffWithTime keeps the element on, in seconds of game time.
     static constexpr float kMinVisibleTime = 2.0f;
 
-    float delayStart = 0.0f;          // above 0: transparent and idle this long (real time) after creation
-    Ref<Transform> CurrentTarget;     // followed object when UseTargetPosition is false
-    bool UseTargetPosition = true;    // true: follow the fixed point TargetPos
-    glm::vec3 TargetPos{0.0f};        // the fixed world point
-    glm::vec3 WorldOffset{0.0f};      // added to the world point before projection
-    Ref<RectTransform> ImageHolderRT; // the moved element; unset: this object's rectangle
+    float delayStart = 0.0f;                 // above 0: transparent and idle this long (real time) after creation
+    Ref<Transform> CurrentTarget;            // followed object when UseTargetPosition is false
+    bool UseTargetPosition = true;           // true: follow the fixed point TargetPos
+    glm::vec3 TargetPos{0.0f};               // the fixed world point
+    glm::vec3 WorldOffset{0.0f};             // added to the world point before projection
+    Ref<RectTransform> ImageHolderRT;        // the moved element; unset: this object's rectangle
     bool RotateRTToTargetOffScreen = false;  // turn RotateRT to point away from the screen centre
-    Ref<RectTransform> RotateRT;      // the turned element; unset: this object's rectangle
-    bool clampToScreen = true;        // keep the element inside the border
+    Ref<RectTransform> RotateRT;             // the turned element; unset: this object's rectangle
+    bool clampToScreen = true;               // keep the element inside the border
     glm::vec2 clampBorderSizeFullHD{0.0f};  // border in pixels of a 1080 x 1920 screen, scaled per axis to the real one
-    Ref<CanvasGroup> cg;              // on ImageHolderRT; its alpha shows (1) or hides (0) the element
+    Ref<CanvasGroup> cg;                    // on ImageHolderRT; its alpha shows (1) or hides (0) the element
 
     void Awake() override;
     void Update() override;
@@ -58,12 +58,13 @@ private:
     // clampBorderSizeFullHD scaled to the current screen size.
     glm::vec2 ScaledBorder() const;
 
-    glm::vec2 clampBorderSizeScalledToResolution{0.0f};  // the border scaled to the screen, at creation and each placement
-    Ref<Camera> mainCamera;                               // the main camera at creation
-    bool isWorking = false;                               // false: neither moved nor timed
-    float offTime = std::numeric_limits<float>::max();    // game time at which the element turns off
-    glm::vec3 noClampPosition{0.0f};                      // last projection, raw
-    glm::vec3 clampedPosition{0.0f};                      // last projection held inside the border
+    glm::vec2 clampBorderSizeScalledToResolution{
+        0.0f};               // the border scaled to the screen, at creation and each placement
+    Ref<Camera> mainCamera;  // the main camera at creation
+    bool isWorking = false;  // false: neither moved nor timed
+    float offTime = std::numeric_limits<float>::max();  // game time at which the element turns off
+    glm::vec3 noClampPosition{0.0f};                    // last projection, raw
+    glm::vec3 clampedPosition{0.0f};                    // last projection held inside the border
 };
 
 }  // namespace tt

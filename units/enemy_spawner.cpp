@@ -31,10 +31,8 @@ LevelManager* CurrentLevel() { return GameManager::instance()->currentLevelManag
 }  // namespace
 
 void EnemySpawner::Awake() {
-    if (Transform* spawnPoint = EnemySpawnPoint.get())
-        spawnPoint->set_position(kSpawnPointPosition);
-    else
-        Log::Warning("EnemySpawner: no EnemySpawnPoint, enemies are placed at the scene root");
+    if (Transform* spawnPoint = EnemySpawnPoint.get()) spawnPoint->set_position(kSpawnPointPosition);
+    else Log::Warning("EnemySpawner: no EnemySpawnPoint, enemies are placed at the scene root");
 }
 
 void EnemySpawner::OnEnable() {
@@ -107,10 +105,8 @@ void EnemySpawner::StartNextWave() {
     currentWave += 1;
     const int count = static_cast<int>(AllWaves.size());
     if (currentWave == count - 1) Messenger<>::Broadcast(Message::OnLastWaveStarted);
-    if (currentWave < count)
-        StartSequence(SpawnWave());
-    else
-        allWavesReleased = true;
+    if (currentWave < count) StartSequence(SpawnWave());
+    else allWavesReleased = true;
 }
 
 Ref<BezierPathComponent> EnemySpawner::PathForWave(const WavePathData& wave, int waveIndex) {
@@ -150,10 +146,8 @@ Sequence EnemySpawner::SpawnWave() {
         unitsCounter += 1;
         float delay = asset.EnemyDelay;
         if (GameplayConfiguration::instance()->RandomizeEnemySpawnDelay) delay += Random::Range(-delayVar, delayVar);
-        if (delay > 0.0f)
-            co_await Wait::Seconds(delay);
-        else
-            co_await Wait::NextFrame();
+        if (delay > 0.0f) co_await Wait::Seconds(delay);
+        else co_await Wait::NextFrame();
         const float released = static_cast<float>(unitsCounter) / static_cast<float>(asset.NumberOfEnemies);
         if (released > spawnNextWavePercentage && !nextWaveStarted) {
             nextWaveStarted = true;
@@ -167,7 +161,8 @@ Sequence EnemySpawner::SpawnWave() {
 void EnemySpawner::SpawnUnit(const WavePathData& wavePathData, const Ref<BezierPathComponent>& path) {
     Transform* parent = EnemySpawnPoint.get();
     const glm::vec3 at = parent ? parent->position() : kSpawnPointPosition;
-    GameObject* go = Templates::Instantiate(wavePathData.Wave->EnemyPrefab, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), parent);
+    GameObject* go =
+        Templates::Instantiate(wavePathData.Wave->EnemyPrefab, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), parent);
     if (!go) return;
     EnemyUnit* enemy = go->GetComponent<EnemyUnit>();
     if (!enemy) {
@@ -192,7 +187,8 @@ void EnemySpawner::RemoveAndDestroyEnemyUnit(EnemyUnit* enemyUnit) {
     LevelManager* level = CurrentLevel();
     if (level && level->Castle) level->Castle->RemoveAllAttackers();
     PayLastEnemyBonus(enemyUnit->transform()->position());
-    Tweens::DelayedCall(kLevelEndDelay, [this] { CheckLevelEnd(); }, /*unscaled=*/true, this);
+    Tweens::DelayedCall(
+        kLevelEndDelay, [this] { CheckLevelEnd(); }, /*unscaled=*/true, this);
 }
 
 void EnemySpawner::DestroyBodyLater(EnemyUnit* enemyUnit) {

@@ -70,8 +70,7 @@ void EnemyUnit::Die() {
 
 void EnemyUnit::DropCoin() {
     if (!UpgradeManager::instance()->SpawnMoney()) return;
-    if (GUIGameplayController* gui = GUIGameplayController::instance())
-        gui->AddCoinOnPosition(transform()->position());
+    if (GUIGameplayController* gui = GUIGameplayController::instance()) gui->AddCoinOnPosition(transform()->position());
 }
 
 void EnemyUnit::StartAttacking() {

@@ -18,8 +18,7 @@ void PlayerUnit::Awake() {
 }
 
 void PlayerUnit::OnEnable() {
-    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this,
-                                                 &PlayerUnit::OnGameStatePreChange);
+    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this, &PlayerUnit::OnGameStatePreChange);
 }
 
 void PlayerUnit::OnDisable() {

@@ -56,7 +56,8 @@ void UnitMovement::OnDisable() {
 void UnitMovement::Start() {
     if (!autoStart) return;
     if (enableDelay > 0.0f) {
-        Tweens::DelayedCall(enableDelay, [this] { StartWalking(); }, /*unscaled=*/true, this);
+        Tweens::DelayedCall(
+            enableDelay, [this] { StartWalking(); }, /*unscaled=*/true, this);
     } else {
         StartWalking();
     }

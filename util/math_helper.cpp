@@ -115,18 +115,15 @@ glm::vec3 MathHelper::MoveInCircle(const glm::vec3& circleCenter, float radius, 
                                    float angularVelocity, bool clockWise, float deltaTime) {
     const float direction = clockWise ? -1.0f : 1.0f;
     const float a = angleOnCircle + direction * angularVelocity * deltaTime;
-    return glm::vec3(circleCenter.x + std::cos(a) * radius, circleCenter.y + std::sin(a) * radius,
-                     0.0f);
+    return glm::vec3(circleCenter.x + std::cos(a) * radius, circleCenter.y + std::sin(a) * radius, 0.0f);
 }
 
 glm::vec3 MathHelper::MoveInCircle(const glm::vec3& circleCenter, float radius, float angleOnCircle,
                                    float angularVelocity, bool clockWise) {
-    return MoveInCircle(circleCenter, radius, angleOnCircle, angularVelocity, clockWise,
-                        Time::deltaTime());
+    return MoveInCircle(circleCenter, radius, angleOnCircle, angularVelocity, clockWise, Time::deltaTime());
 }
 
-glm::vec3 MathHelper::MoveInCircleByAngle3D(const glm::vec3& circleCenter, float startAngle,
-                                            float angle) {
+glm::vec3 MathHelper::MoveInCircleByAngle3D(const glm::vec3& circleCenter, float startAngle, float angle) {
     const float a = startAngle + angle;
     return glm::vec3(circleCenter.x + std::cos(a), 0.0f, circleCenter.z + std::sin(a));
 }
@@ -144,8 +141,7 @@ glm::vec3 MathHelper::RotateByAngle(const glm::vec3& vector, float angle) {
     return glm::vec3(std::cos(heading + angle), 0.0f, std::sin(heading + angle));
 }
 
-int MathHelper::GetClosest(const glm::vec3& referencePoint, std::span<const glm::vec3> positions,
-                           float maxDistance) {
+int MathHelper::GetClosest(const glm::vec3& referencePoint, std::span<const glm::vec3> positions, float maxDistance) {
     int best = -1;
     float bestDistance = maxDistance;
     for (std::size_t i = 0; i < positions.size(); ++i) {

@@ -102,8 +102,7 @@ public:
     static glm::vec3 MoveInCircle(const glm::vec3& circleCenter, float radius, float angleOnCircle,
                                   float angularVelocity, bool clockWise);
     // (center.x + cos(startAngle + angle), 0, center.z + sin(startAngle + angle)).
-    static glm::vec3 MoveInCircleByAngle3D(const glm::vec3& circleCenter, float startAngle,
-                                           float angle);
+    static glm::vec3 MoveInCircleByAngle3D(const glm::vec3& circleCenter, float startAngle, float angle);
     // (center.x + cos angle, center.y + sin angle, 0).
     static glm::vec3 PointOnCircle(const glm::vec3& circleCenter, float angle);
     // (center.x + cos angle, 0, center.z + sin angle).
@@ -117,18 +116,17 @@ public:
 
     // The index of the position nearest to `referencePoint` among those strictly closer than
     // `maxDistance`; -1 when none qualifies.
-    static int GetClosest(const glm::vec3& referencePoint, std::span<const glm::vec3> positions,
-                          float maxDistance);
+    static int GetClosest(const glm::vec3& referencePoint, std::span<const glm::vec3> positions, float maxDistance);
 
     // The object nearest to `referencePoint` among those strictly closer than `maxDistance`;
     // nullptr when none qualifies. Elements are objects with `position()` (the result points into
     // the range) or pointers/handles to them (null ones are skipped). The result is for use now,
     // not to be kept across frames.
     template <std::ranges::input_range R>
-        requires(HasPosition<std::ranges::range_value_t<R>> &&
-                 std::is_lvalue_reference_v<std::ranges::range_reference_t<R>>) ||
-                PointsToPosition<std::ranges::range_value_t<R>>
-    static auto GetClosest(const glm::vec3& referencePoint, R&& objects, float maxDistance) {
+        requires(
+            HasPosition<std::ranges::range_value_t<R>>&& std::is_lvalue_reference_v<std::ranges::range_reference_t<R>>)
+    || PointsToPosition<std::ranges::range_value_t<R>> static auto GetClosest(const glm::vec3& referencePoint,
+                                                                              R&& objects, float maxDistance) {
         using Target = decltype(math_detail::TargetOf(*std::ranges::begin(objects)));
         Target best = nullptr;
         float bestDistance = maxDistance;

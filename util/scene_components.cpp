@@ -36,9 +36,9 @@ void FollowGO::Update() {
     if (!follow || !t) return;
     targetPosition = t->position() + moveOffset;
     if (smooth)
-        transform()->set_position(SmoothDamp(transform()->position(), targetPosition, velocity, damp, Time::deltaTime()));
-    else
-        transform()->set_position(targetPosition);
+        transform()->set_position(
+            SmoothDamp(transform()->position(), targetPosition, velocity, damp, Time::deltaTime()));
+    else transform()->set_position(targetPosition);
 }
 
 void DestroyGO::Awake() { _particle = GetComponentInChildren<ParticleSystem>(); }

@@ -1,8 +1,8 @@
 #pragma once
 // Small reusable components placed on scene objects and templates.
+#include <vector>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-#include <vector>
 
 #include "platform/engine/game_object.h"
 
@@ -11,10 +11,10 @@ namespace tt {
 // Follows another object at a fixed offset, at once or smoothly.
 class FollowGO : public Component {
 public:
-    Ref<Transform> followGO;           // the object followed
-    float damp = 0.3f;                 // smoothing time in seconds when `smooth` is on
-    glm::vec3 moveOffset{0.0f};        // kept between the followed object and this one
-    bool smooth = false;               // move smoothly instead of jumping
+    Ref<Transform> followGO;     // the object followed
+    float damp = 0.3f;           // smoothing time in seconds when `smooth` is on
+    glm::vec3 moveOffset{0.0f};  // kept between the followed object and this one
+    bool smooth = false;         // move smoothly instead of jumping
 
     void SetMoveOffset(glm::vec3 mo) { moveOffset = mo; }
     void Follow() { follow = !follow; }
@@ -25,9 +25,9 @@ public:
     void Update() override;
 
 private:
-    glm::vec3 velocity{0.0f};          // the smoothing's running velocity
-    bool follow = true;                // following is on
-    glm::vec3 targetPosition{0.0f};    // the last computed goal
+    glm::vec3 velocity{0.0f};        // the smoothing's running velocity
+    bool follow = true;              // following is on
+    glm::vec3 targetPosition{0.0f};  // the last computed goal
 };
 
 // Holds a fixed world rotation whatever the parent does.

@@ -35,8 +35,7 @@ glm::ivec3 Vector3Extensions::RoundVector3ToInt(const glm::vec3& v) {
     return glm::ivec3(RoundHalfToEven(v.x), RoundHalfToEven(v.y), RoundHalfToEven(v.z));
 }
 
-glm::ivec3 Vector3Extensions::RoundVector3ToIntWithMinOffset(const glm::vec3& v,
-                                                             const glm::ivec3& prevTilePos,
+glm::ivec3 Vector3Extensions::RoundVector3ToIntWithMinOffset(const glm::vec3& v, const glm::ivec3& prevTilePos,
                                                              float minOffset) {
     return glm::ivec3(RoundWithMinOffset(v.x, prevTilePos.x, minOffset), RoundHalfToEven(v.y),
                       RoundWithMinOffset(v.z, prevTilePos.z, minOffset));

@@ -91,8 +91,12 @@ void* operator new(std::size_t size) { return tt::alloc::OrThrow(tt::alloc::Allo
 void* operator new[](std::size_t size) { return tt::alloc::OrThrow(tt::alloc::Allocate(size)); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return tt::alloc::Allocate(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return tt::alloc::Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return tt::alloc::OrThrow(tt::alloc::AllocateAligned(size, a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return tt::alloc::OrThrow(tt::alloc::AllocateAligned(size, a)); }
+void* operator new(std::size_t size, std::align_val_t a) {
+    return tt::alloc::OrThrow(tt::alloc::AllocateAligned(size, a));
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return tt::alloc::OrThrow(tt::alloc::AllocateAligned(size, a));
+}
 void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
     return tt::alloc::AllocateAligned(size, a);
 }

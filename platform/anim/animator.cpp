@@ -15,7 +15,7 @@ const std::string kNoState;
 std::vector<AnimatorState> DefaultStates() {
     using K = AnimatorStateKind;
     return {
-        {"Idle", 1.0f, K::Loop},          {"Walk", 0.8f, K::Loop},     {"Attack", 1.0f, K::Loop},
+        {"Idle", 1.0f, K::Loop},          {"Walk", 0.8f, K::Loop},      {"Attack", 1.0f, K::Loop},
         {"metarig_Punch", 0.6f, K::Loop}, {"Huzzah", 1.2f, K::OneShot}, {"Die", 1.0f, K::Terminal},
         {"Bounce", 0.3f, K::OneShot},
     };

@@ -25,7 +25,7 @@ namespace tt {
 enum class AnimatorStateKind { Loop, Once, OneShot, Terminal };
 
 struct AnimatorState {
-    std::string name;   // what triggers and Play name it by
+    std::string name;     // what triggers and Play name it by
     float length = 1.0f;  // seconds of one play-through at speed 1; must be > 0
     AnimatorStateKind kind = AnimatorStateKind::Loop;
 };

@@ -73,9 +73,9 @@ void ParticleSystem::Simulate(float deltaSeconds) {
         p.position += p.velocity * dt;
         p.age += dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                    [](const Particle& p) { return p.age >= p.lifetime; }),
-                     particles_.end());
+    particles_.erase(
+        std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+        particles_.end());
     if (!playing_) return;
     if (emitting) {
         rateCarry_ += emissionRate * dt;

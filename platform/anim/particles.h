@@ -30,20 +30,20 @@ enum class ParticleStop { StopEmitting, StopEmittingAndClear };
 
 class ParticleSystem : public Component {
 public:
-    float duration = 1.0f;     // seconds of one emission cycle; a cycle starts with its burst
-    bool looping = true;       // false: the system stops playing after one cycle
-    bool playOnAwake = true;   // plays each time it is enabled
-    bool emitting = true;      // the emission switch; off keeps the cycle running without births
+    float duration = 1.0f;       // seconds of one emission cycle; a cycle starts with its burst
+    bool looping = true;         // false: the system stops playing after one cycle
+    bool playOnAwake = true;     // plays each time it is enabled
+    bool emitting = true;        // the emission switch; off keeps the cycle running without births
     float emissionRate = 10.0f;  // births per second while playing and emitting
-    int burstCount = 0;        // births at the start of every cycle
+    int burstCount = 0;          // births at the start of every cycle
     float startLifetime = 1.0f;  // seconds
-    float startSpeed = 5.0f;   // world units per second, along the emission direction
-    float startSize = 1.0f;    // world units
+    float startSpeed = 5.0f;     // world units per second, along the emission direction
+    float startSize = 1.0f;      // world units
     Color startColor{1.0f, 1.0f, 1.0f, 1.0f};
     float gravityModifier = 0.0f;  // share of 9.81 m/s² pulling down along world y
-    float coneAngle = 25.0f;   // degrees around the object's forward axis; 180 emits all round
-    int maxParticles = 1000;   // births beyond this many live particles are skipped
-    uint64_t randomSeed = 0;   // 0: derived from the component's identity
+    float coneAngle = 25.0f;       // degrees around the object's forward axis; 180 emits all round
+    int maxParticles = 1000;       // births beyond this many live particles are skipped
+    uint64_t randomSeed = 0;       // 0: derived from the component's identity
 
     void Play();
     // Ends the emission cycle; with StopEmittingAndClear the live particles go too.
@@ -71,9 +71,9 @@ private:
 
     std::vector<Particle> particles_;
     bool playing_ = false;
-    float cycleTime_ = 0.0f;       // seconds into the current cycle
-    float rateCarry_ = 0.0f;       // fractional births carried to the next frame
-    uint64_t rng_ = 0;             // the effect's own generator state
+    float cycleTime_ = 0.0f;  // seconds into the current cycle
+    float rateCarry_ = 0.0f;  // fractional births carried to the next frame
+    uint64_t rng_ = 0;        // the effect's own generator state
     bool seeded_ = false;
 };
 

@@ -21,11 +21,11 @@
 namespace tt {
 
 struct Material {
-    std::string name;                       // the registry's key for shared materials
-    Color color{1.0f, 1.0f, 1.0f, 1.0f};    // multiplies the texture; alpha is opacity
-    std::string mainTexture;                // texture name; empty draws the plain colour
-    glm::vec2 mainTextureOffset{0.0f};      // texture coordinates shift by this (scrolling lines)
-    glm::vec2 mainTextureScale{1.0f};       // texture repeats this often across the surface
+    std::string name;                     // the registry's key for shared materials
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};  // multiplies the texture; alpha is opacity
+    std::string mainTexture;              // texture name; empty draws the plain colour
+    glm::vec2 mainTextureOffset{0.0f};    // texture coordinates shift by this (scrolling lines)
+    glm::vec2 mainTextureScale{1.0f};     // texture repeats this often across the surface
 
     static constexpr std::string_view kMainTex = "_MainTex";
     // Offsets by texture property; "_MainTex" is mainTextureOffset.
@@ -79,8 +79,8 @@ enum class LineTextureMode { Stretch, Tile };
 
 class LineRenderer : public Renderer {
 public:
-    float width = 0.2f;          // world units across
-    bool useWorldSpace = true;   // false: positions are in the object's local space
+    float width = 0.2f;                                      // world units across
+    bool useWorldSpace = true;                               // false: positions are in the object's local space
     LineTextureMode textureMode = LineTextureMode::Stretch;  // Tile repeats once per world unit
 
     int positionCount() const { return static_cast<int>(positions_.size()); }

@@ -19,8 +19,8 @@
 namespace tt {
 
 struct Ray {
-    glm::vec3 origin{0.0f};                  // where the ray starts (on the near plane for camera rays)
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};   // unit length
+    glm::vec3 origin{0.0f};                 // where the ray starts (on the near plane for camera rays)
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
     glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
@@ -29,12 +29,12 @@ public:
     static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
     static constexpr const char* kMainCameraTag = "MainCamera";
 
-    float fieldOfView = 60.0f;       // vertical, in degrees; kept inside (0, 180) when used
-    float nearClipPlane = 0.3f;      // distance of the near plane; rays start on it
-    float farClipPlane = 1000.0f;    // distance of the far plane; pointer rays reach this far
-    uint32_t eventMask = kAllLayers; // layers whose colliders receive this camera's pointer events
+    float fieldOfView = 60.0f;                         // vertical, in degrees; kept inside (0, 180) when used
+    float nearClipPlane = 0.3f;                        // distance of the near plane; rays start on it
+    float farClipPlane = 1000.0f;                      // distance of the far plane; pointer rays reach this far
+    uint32_t eventMask = kAllLayers;                   // layers whose colliders receive this camera's pointer events
     Color backgroundColor{0.31f, 0.70f, 0.85f, 1.0f};  // what the renderer clears to
-    int depth = 0;                   // the renderer draws cameras in increasing depth
+    int depth = 0;                                     // the renderer draws cameras in increasing depth
 
     void OnEnable() override;
     void OnDisable() override;

@@ -113,10 +113,8 @@ void CameraBrain::StepBrain(float deltaSeconds) {
     Camera* cam = GetComponent<Camera>();
     if (!cam) return;
     VirtualCamera* best = VirtualCamera::HighestPriority();
-    if (best != live_.get() || (!best && hadLive_))
-        StartChange(best, *cam);
-    else if (blending_)
-        elapsed_ += deltaSeconds;
+    if (best != live_.get() || (!best && hadLive_)) StartChange(best, *cam);
+    else if (blending_) elapsed_ += deltaSeconds;
     if (!best) return;  // nothing live: the real camera keeps its pose
     const Pose target = PoseOf(*best);
     // Frames of a fixed step sum to the blend time only up to rounding; a blend that close to

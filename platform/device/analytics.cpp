@@ -58,10 +58,8 @@ std::string GameFinishedJsonLine(bool completed, float score, const std::string&
     nlohmann::ordered_json j;
     j["event"] = "game_finished";
     j["completed"] = completed;
-    if (std::isfinite(score))
-        j["score"] = ShortestDouble(score);
-    else
-        j["score"] = nullptr;
+    if (std::isfinite(score)) j["score"] = ShortestDouble(score);
+    else j["score"] = nullptr;
     j["level"] = level;
     j["time"] = FormatUtcTimestamp(t);
     return Dump(j);

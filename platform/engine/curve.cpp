@@ -27,8 +27,7 @@ AnimationCurve TwoKeys(float t0, float v0, float t1, float v1, float tangent) {
 }  // namespace
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(),
-                     [](const Keyframe& x, const Keyframe& y) { return x.time < y.time; });
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& x, const Keyframe& y) { return x.time < y.time; });
 }
 
 float AnimationCurve::Evaluate(float time) const {
@@ -36,8 +35,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
     // First key strictly after `time`; the one before it starts the segment.
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                 [](float t, const Keyframe& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& b = *next;
     const Keyframe& a = *std::prev(next);
     // a.time <= time < b.time, so the segment has a positive length.

@@ -105,265 +105,264 @@ ScratchLists<GameObject*>& ObjectScratch() {
 }  // namespace
 
 struct EngineInternals {
-template <class F>
-static void Guarded(const Component* c, const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& ex) {
-        Log::Error(std::string("Exception in ") + std::string(c->TypeName()) + "." + what + ": " + ex.what());
-    } catch (...) {
-        Log::Error(std::string("Exception in ") + std::string(c->TypeName()) + "." + what);
+    template <class F>
+    static void Guarded(const Component* c, const char* what, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& ex) {
+            Log::Error(std::string("Exception in ") + std::string(c->TypeName()) + "." + what + ": " + ex.what());
+        } catch (...) {
+            Log::Error(std::string("Exception in ") + std::string(c->TypeName()) + "." + what);
+        }
     }
-}
 
-static void ListAdd(Component* c, int kind) {
-    if (!(c->callbacks_ & kListBits[kind]) || c->listIndex_[kind] >= 0) return;
-    CallList& l = E().lists[kind];
-    c->listIndex_[kind] = static_cast<int32_t>(l.items.size());
-    l.items.push_back(c);
-}
-
-static void ListRemove(Component* c, int kind) {
-    const int32_t i = c->listIndex_[kind];
-    if (i < 0) return;
-    CallList& l = E().lists[kind];
-    l.items[static_cast<size_t>(i)] = nullptr;
-    l.hasHoles = true;
-    c->listIndex_[kind] = -1;
-}
-
-static void ListCompact(CallList& l) {
-    if (!l.hasHoles || l.iterating) return;
-    size_t w = 0;
-    for (size_t r = 0; r < l.items.size(); ++r) {
-        Component* c = l.items[r];
-        if (!c) continue;
-        l.items[w] = c;
-        for (int k = 0; k < 3; ++k)
-            if (&E().lists[k] == &l) c->listIndex_[k] = static_cast<int32_t>(w);
-        ++w;
+    static void ListAdd(Component* c, int kind) {
+        if (!(c->callbacks_ & kListBits[kind]) || c->listIndex_[kind] >= 0) return;
+        CallList& l = E().lists[kind];
+        c->listIndex_[kind] = static_cast<int32_t>(l.items.size());
+        l.items.push_back(c);
     }
-    l.items.resize(w);
-    l.hasHoles = false;
-}
 
-template <class F>
-static void RunList(int kind, const char* what, F&& call) {
-    CallList& l = E().lists[kind];
-    ++l.iterating;
-    const size_t n = l.items.size();  // components that join now are called from the next pass
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = l.items[i];
-        if (c) Guarded(c, what, [&] { call(c); });
+    static void ListRemove(Component* c, int kind) {
+        const int32_t i = c->listIndex_[kind];
+        if (i < 0) return;
+        CallList& l = E().lists[kind];
+        l.items[static_cast<size_t>(i)] = nullptr;
+        l.hasHoles = true;
+        c->listIndex_[kind] = -1;
     }
-    --l.iterating;
-    ListCompact(l);
-}
 
-static void RunHooks(FramePhase phase) {
-    auto& hooks = E().hooks[static_cast<int>(phase)];
-    for (size_t i = 0; i < hooks.size(); ++i) {
-        auto fn = hooks[i].fn;  // a hook may remove itself
-        fn();
+    static void ListCompact(CallList& l) {
+        if (!l.hasHoles || l.iterating) return;
+        size_t w = 0;
+        for (size_t r = 0; r < l.items.size(); ++r) {
+            Component* c = l.items[r];
+            if (!c) continue;
+            l.items[w] = c;
+            for (int k = 0; k < 3; ++k)
+                if (&E().lists[k] == &l) c->listIndex_[k] = static_cast<int32_t>(w);
+            ++w;
+        }
+        l.items.resize(w);
+        l.hasHoles = false;
     }
-}
 
-static void QueueStart(Component* c) {
-    if (c->started_ || c->startQueued_) return;
-    c->startQueued_ = true;
-    E().startQueue.push_back(c->handle());
-}
-
-static void JoinLists(Component* c) {
-    for (int k = 0; k < 3; ++k) ListAdd(c, k);
-}
-
-static void LeaveLists(Component* c) {
-    for (int k = 0; k < 3; ++k) ListRemove(c, k);
-}
-
-// The component's object has become active in the hierarchy, or the component was added to one.
-static void Activate(Component* c) {
-    GameObject* go = c->gameObject();
-    if (!c->awoken_) {
-        c->awoken_ = true;
-        Guarded(c, "Awake", [&] { c->Awake(); });
+    template <class F>
+    static void RunList(int kind, const char* what, F&& call) {
+        CallList& l = E().lists[kind];
+        ++l.iterating;
+        const size_t n = l.items.size();  // components that join now are called from the next pass
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = l.items[i];
+            if (c) Guarded(c, what, [&] { call(c); });
+        }
+        --l.iterating;
+        ListCompact(l);
     }
-    if (!go->activeInHierarchy() || !c->enabled() || c->enabledCalled_ || c->isDestroyPending()) return;
-    c->enabledCalled_ = true;
-    Guarded(c, "OnEnable", [&] { c->OnEnable(); });
-    if (!c->enabledCalled_) return;  // OnEnable disabled it again
-    if (c->started_) JoinLists(c);
-    else QueueStart(c);
-}
 
-static void Deactivate(Component* c) {
-    if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
-        LeaveLists(c);
-        Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+    static void RunHooks(FramePhase phase) {
+        auto& hooks = E().hooks[static_cast<int>(phase)];
+        for (size_t i = 0; i < hooks.size(); ++i) {
+            auto fn = hooks[i].fn;  // a hook may remove itself
+            fn();
+        }
     }
-}
 
-// Marks the new activity of `go` and its subtree, collecting (in hierarchy order) the objects
-// whose activity changed.
-static void CollectActivity(GameObject* go, bool parentActive, std::vector<Handle>& changed) {
-    const bool now = go->isLive() && go->activeSelf() && parentActive;
-    if (now == go->activeInHierarchy()) return;  // unchanged here, so unchanged below
-    go->activeInHierarchy_ = now;
-    changed.push_back(go->handle());
-    for (Transform* k : go->transform()->children()) CollectActivity(k->gameObject(), now, changed);
-}
+    static void QueueStart(Component* c) {
+        if (c->started_ || c->startQueued_) return;
+        c->startQueued_ = true;
+        E().startQueue.push_back(c->handle());
+    }
 
-// The whole subtree knows its new activity before any callback runs, so a parent's Awake finds
-// its active children; then callbacks run in hierarchy order.
-static void SetHierarchyActive(GameObject* go, bool parentActive) {
-    ScratchLists<Handle>::Lease changed(HandleScratch());
-    CollectActivity(go, parentActive, *changed);
-    for (Handle h : *changed) {
-        auto* obj = static_cast<GameObject*>(detail::Resolve(h));
-        if (!obj) continue;  // destroyed by an earlier callback
-        if (obj->activeInHierarchy()) {
-            for (size_t i = 0; i < obj->components_.size(); ++i) {
-                if (!obj->activeInHierarchy()) break;  // a callback switched the object off again
-                Activate(obj->components_[i].get());
-            }
-        } else {
-            for (size_t i = 0; i < obj->components_.size(); ++i) {
-                Component* c = obj->components_[i].get();
-                Deactivate(c);
-                // Deactivation ends the object's timed sequences and delayed calls.
-                SequenceScheduler::StopAll(c);
+    static void JoinLists(Component* c) {
+        for (int k = 0; k < 3; ++k) ListAdd(c, k);
+    }
+
+    static void LeaveLists(Component* c) {
+        for (int k = 0; k < 3; ++k) ListRemove(c, k);
+    }
+
+    // The component's object has become active in the hierarchy, or the component was added to one.
+    static void Activate(Component* c) {
+        GameObject* go = c->gameObject();
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            Guarded(c, "Awake", [&] { c->Awake(); });
+        }
+        if (!go->activeInHierarchy() || !c->enabled() || c->enabledCalled_ || c->isDestroyPending()) return;
+        c->enabledCalled_ = true;
+        Guarded(c, "OnEnable", [&] { c->OnEnable(); });
+        if (!c->enabledCalled_) return;  // OnEnable disabled it again
+        if (c->started_) JoinLists(c);
+        else QueueStart(c);
+    }
+
+    static void Deactivate(Component* c) {
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            LeaveLists(c);
+            Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+        }
+    }
+
+    // Marks the new activity of `go` and its subtree, collecting (in hierarchy order) the objects
+    // whose activity changed.
+    static void CollectActivity(GameObject* go, bool parentActive, std::vector<Handle>& changed) {
+        const bool now = go->isLive() && go->activeSelf() && parentActive;
+        if (now == go->activeInHierarchy()) return;  // unchanged here, so unchanged below
+        go->activeInHierarchy_ = now;
+        changed.push_back(go->handle());
+        for (Transform* k : go->transform()->children()) CollectActivity(k->gameObject(), now, changed);
+    }
+
+    // The whole subtree knows its new activity before any callback runs, so a parent's Awake finds
+    // its active children; then callbacks run in hierarchy order.
+    static void SetHierarchyActive(GameObject* go, bool parentActive) {
+        ScratchLists<Handle>::Lease changed(HandleScratch());
+        CollectActivity(go, parentActive, *changed);
+        for (Handle h : *changed) {
+            auto* obj = static_cast<GameObject*>(detail::Resolve(h));
+            if (!obj) continue;  // destroyed by an earlier callback
+            if (obj->activeInHierarchy()) {
+                for (size_t i = 0; i < obj->components_.size(); ++i) {
+                    if (!obj->activeInHierarchy()) break;  // a callback switched the object off again
+                    Activate(obj->components_[i].get());
+                }
+            } else {
+                for (size_t i = 0; i < obj->components_.size(); ++i) {
+                    Component* c = obj->components_[i].get();
+                    Deactivate(c);
+                    // Deactivation ends the object's timed sequences and delayed calls.
+                    SequenceScheduler::StopAll(c);
+                }
             }
         }
     }
-}
 
-static void MarkLive(GameObject* go, bool live) {
-    go->live_ = live;
-    for (Transform* k : go->transform()->children()) MarkLive(k->gameObject(), live);
-}
-
-static bool PendingDestroy(const Component* c) {
-    if (c->isDestroyPending()) return true;
-    for (const Transform* t = c->gameObject()->transform(); t; t = t->parent())
-        if (t->gameObject()->isDestroyPending()) return true;
-    return false;
-}
-
-static void RunStarts() {
-    auto& q = E().startQueue;
-    for (size_t i = 0; i < q.size(); ++i) {  // Start may create components that start this frame too
-        auto* c = static_cast<Component*>(detail::Resolve(q[i]));
-        if (!c) continue;
-        c->startQueued_ = false;
-        if (c->started_ || !c->enabledCalled_) continue;  // disabled before its first frame
-        if (PendingDestroy(c)) continue;                   // destroyed before its first frame
-        c->started_ = true;
-        if (c->callbacks_ & kCbStart) Guarded(c, "Start", [&] { c->Start(); });
-        if (c->enabledCalled_) JoinLists(c);
+    static void MarkLive(GameObject* go, bool live) {
+        go->live_ = live;
+        for (Transform* k : go->transform()->children()) MarkLive(k->gameObject(), live);
     }
-    q.clear();
-}
 
-static void RunPhysicsSteps() {
-    EngineState& s = E();
-    const double fixed = Time::fixedDeltaTime_;
-    s.fixedAccumulator += Time::deltaTime_;
-    int steps = 0;
-    while (s.fixedAccumulator + 1e-9 >= fixed && steps < kMaxPhysicsStepsPerFrame) {
-        Time::inFixedStep_ = true;
-        RunList(kListFixed, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
-        RunHooks(FramePhase::PhysicsStep);
-        Time::inFixedStep_ = false;
-        s.fixedAccumulator -= fixed;
-        ++steps;
+    static bool PendingDestroy(const Component* c) {
+        if (c->isDestroyPending()) return true;
+        for (const Transform* t = c->gameObject()->transform(); t; t = t->parent())
+            if (t->gameObject()->isDestroyPending()) return true;
+        return false;
     }
-    // A long stall does not snowball: time beyond the bounded steps is dropped.
-    if (s.fixedAccumulator > fixed) s.fixedAccumulator = 0.0;
-}
 
-static void RunDeferredDestruction() {
-    auto& q = E().destroyQueue;
-    while (!q.empty()) {
-        // The batch and the queue trade storage, so neither is rebuilt from nothing.
-        ScratchLists<Handle>::Lease batch(HandleScratch());
-        batch->swap(q);
-        for (Handle h : *batch) {
-            Object* o = detail::Resolve(h);
-            if (!o) continue;
-            if (auto* go = dynamic_cast<GameObject*>(o)) Engine::DestroyObjectNow(go);
-            else if (auto* c = dynamic_cast<Component*>(o)) Engine::DestroyComponentNow(c);
+    static void RunStarts() {
+        auto& q = E().startQueue;
+        for (size_t i = 0; i < q.size(); ++i) {  // Start may create components that start this frame too
+            auto* c = static_cast<Component*>(detail::Resolve(q[i]));
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->enabledCalled_) continue;  // disabled before its first frame
+            if (PendingDestroy(c)) continue;                  // destroyed before its first frame
+            c->started_ = true;
+            if (c->callbacks_ & kCbStart) Guarded(c, "Start", [&] { c->Start(); });
+            if (c->enabledCalled_) JoinLists(c);
+        }
+        q.clear();
+    }
+
+    static void RunPhysicsSteps() {
+        EngineState& s = E();
+        const double fixed = Time::fixedDeltaTime_;
+        s.fixedAccumulator += Time::deltaTime_;
+        int steps = 0;
+        while (s.fixedAccumulator + 1e-9 >= fixed && steps < kMaxPhysicsStepsPerFrame) {
+            Time::inFixedStep_ = true;
+            RunList(kListFixed, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+            RunHooks(FramePhase::PhysicsStep);
+            Time::inFixedStep_ = false;
+            s.fixedAccumulator -= fixed;
+            ++steps;
+        }
+        // A long stall does not snowball: time beyond the bounded steps is dropped.
+        if (s.fixedAccumulator > fixed) s.fixedAccumulator = 0.0;
+    }
+
+    static void RunDeferredDestruction() {
+        auto& q = E().destroyQueue;
+        while (!q.empty()) {
+            // The batch and the queue trade storage, so neither is rebuilt from nothing.
+            ScratchLists<Handle>::Lease batch(HandleScratch());
+            batch->swap(q);
+            for (Handle h : *batch) {
+                Object* o = detail::Resolve(h);
+                if (!o) continue;
+                if (auto* go = dynamic_cast<GameObject*>(o)) Engine::DestroyObjectNow(go);
+                else if (auto* c = dynamic_cast<Component*>(o)) Engine::DestroyComponentNow(c);
+            }
         }
     }
-}
 
-static void DestroyCallbacks(GameObject* go) {
-    for (auto& c : go->components_) {
-        SequenceScheduler::StopAll(c.get());
-        if (c->awoken_) Guarded(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
+    static void DestroyCallbacks(GameObject* go) {
+        for (auto& c : go->components_) {
+            SequenceScheduler::StopAll(c.get());
+            if (c->awoken_) Guarded(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
+        }
+        ScratchLists<Transform*>::Lease kids(TransformScratch());  // OnDestroy may reparent children
+        kids->assign(go->transform()->children().begin(), go->transform()->children().end());
+        for (Transform* k : *kids) DestroyCallbacks(k->gameObject());
     }
-    ScratchLists<Transform*>::Lease kids(TransformScratch());  // OnDestroy may reparent children
-    kids->assign(go->transform()->children().begin(), go->transform()->children().end());
-    for (Transform* k : *kids) DestroyCallbacks(k->gameObject());
-}
 
-static void RemoveRoot(GameObject* go) {
-    if (E().bulkDestroy) return;
-    auto& r = E().roots;
-    r.erase(std::remove(r.begin(), r.end(), go), r.end());
-}
-
-static void PerformSceneLoad(const std::string& name) {
-    EngineState& s = E();
-    auto it = s.scenes.find(name);
-    if (it == s.scenes.end()) {
-        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
-        return;
+    static void RemoveRoot(GameObject* go) {
+        if (E().bulkDestroy) return;
+        auto& r = E().roots;
+        r.erase(std::remove(r.begin(), r.end(), go), r.end());
     }
-    std::vector<GameObject*> roots = s.roots;
-    std::vector<GameObject*> kept;
-    for (GameObject* go : roots)
-        if (go->keptAcrossLoads()) kept.push_back(go);
-    s.roots = kept;
-    s.bulkDestroy = true;
-    for (GameObject* go : roots)
-        if (!go->keptAcrossLoads()) Engine::DestroyObjectNow(go);
-    s.bulkDestroy = false;
-    s.activeScene = name;
-    it->second();
-}
 
-static void HashString(uint64_t& h, const std::string& str) {
-    Engine::HashBytes(h, str.data(), str.size());
-    const uint8_t end = 0;
-    Engine::HashBytes(h, &end, 1);
-}
+    static void PerformSceneLoad(const std::string& name) {
+        EngineState& s = E();
+        auto it = s.scenes.find(name);
+        if (it == s.scenes.end()) {
+            Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
+            return;
+        }
+        std::vector<GameObject*> roots = s.roots;
+        std::vector<GameObject*> kept;
+        for (GameObject* go : roots)
+            if (go->keptAcrossLoads()) kept.push_back(go);
+        s.roots = kept;
+        s.bulkDestroy = true;
+        for (GameObject* go : roots)
+            if (!go->keptAcrossLoads()) Engine::DestroyObjectNow(go);
+        s.bulkDestroy = false;
+        s.activeScene = name;
+        it->second();
+    }
 
-static void HashObject(uint64_t& h, const GameObject* go) {
-    HashString(h, go->name);
-    const uint8_t active = go->activeSelf() ? 1 : 0;
-    Engine::HashBytes(h, &active, 1);
-    const glm::vec3 p = go->transform()->position();
-    const int64_t q[3] = {std::llround(p.x * 1000.0), std::llround(p.y * 1000.0), std::llround(p.z * 1000.0)};
-    Engine::HashBytes(h, q, sizeof q);
-    for (const Transform* k : go->transform()->children()) HashObject(h, k->gameObject());
-}
+    static void HashString(uint64_t& h, const std::string& str) {
+        Engine::HashBytes(h, str.data(), str.size());
+        const uint8_t end = 0;
+        Engine::HashBytes(h, &end, 1);
+    }
 
-static bool WalkLive(GameObject* go, const std::function<bool(GameObject*)>& f, bool includeInactive) {
-    if (!includeInactive && !go->activeInHierarchy()) return true;
-    if (!f(go)) return false;
-    for (Transform* k : go->transform()->children())
-        if (!WalkLive(k->gameObject(), f, includeInactive)) return false;
-    return true;
-}
+    static void HashObject(uint64_t& h, const GameObject* go) {
+        HashString(h, go->name);
+        const uint8_t active = go->activeSelf() ? 1 : 0;
+        Engine::HashBytes(h, &active, 1);
+        const glm::vec3 p = go->transform()->position();
+        const int64_t q[3] = {std::llround(p.x * 1000.0), std::llround(p.y * 1000.0), std::llround(p.z * 1000.0)};
+        Engine::HashBytes(h, q, sizeof q);
+        for (const Transform* k : go->transform()->children()) HashObject(h, k->gameObject());
+    }
 
-static size_t CountTree(const GameObject* go) {
-    size_t n = 1;
-    for (const Transform* k : go->transform()->children()) n += CountTree(k->gameObject());
-    return n;
-}
+    static bool WalkLive(GameObject* go, const std::function<bool(GameObject*)>& f, bool includeInactive) {
+        if (!includeInactive && !go->activeInHierarchy()) return true;
+        if (!f(go)) return false;
+        for (Transform* k : go->transform()->children())
+            if (!WalkLive(k->gameObject(), f, includeInactive)) return false;
+        return true;
+    }
 
+    static size_t CountTree(const GameObject* go) {
+        size_t n = 1;
+        for (const Transform* k : go->transform()->children()) n += CountTree(k->gameObject());
+        return n;
+    }
 };
 
 using I = EngineInternals;

@@ -42,7 +42,7 @@ public:
 
     // Scenes are named builders; a load replaces every root not kept across loads.
     static void RegisterScene(std::string name, std::function<void()> builder);
-    static void LoadScene(std::string name);     // at the end of this frame
+    static void LoadScene(std::string name);  // at the end of this frame
     static bool LoadSceneNow(std::string_view name);
     static const std::string& ActiveSceneName();
 

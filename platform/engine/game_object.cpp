@@ -54,7 +54,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localPosition_ = parent_->InverseTransformPoint(wp);
             localRotation_ = glm::inverse(parent_->rotation()) * wr;
             const glm::vec3 ps = parent_->lossyScale();
-            localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+            localScale_ =
+                glm::vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
         } else {
             localPosition_ = wp;
             localRotation_ = wr;

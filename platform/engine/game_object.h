@@ -141,10 +141,14 @@ public:
     void CancelInvoke(std::string_view name) { SequenceScheduler::StopTagged(this, InvokeTag(name)); }
     bool IsInvoking(std::string_view name) const { return SequenceScheduler::IsRunningTagged(this, InvokeTag(name)); }
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     bool CompareTag(std::string_view tag) const;
 
 private:
@@ -193,11 +197,16 @@ public:
     template <class T, class... Args>
     T* AddComponent(Args&&... args);
 
-    template <class T> T* GetComponent() const;
-    template <class T> std::vector<T*> GetComponents() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Destruction at the end of the frame; until then the object stays present and counted.
@@ -217,8 +226,10 @@ private:
     explicit GameObject(std::string n);
     ~GameObject() override;
     void AttachComponent(Component* c, uint32_t callbacks, std::string_view typeName);
-    template <class T> T* FindInChildren(bool includeInactive) const;
-    template <class T> void CollectInChildren(bool includeInactive, std::vector<T*>& out) const;
+    template <class T>
+    T* FindInChildren(bool includeInactive) const;
+    template <class T>
+    void CollectInChildren(bool includeInactive, std::vector<T*>& out) const;
 
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
@@ -314,10 +325,20 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
     return nullptr;
 }
 
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool inc) const { return gameObject_->GetComponentInChildren<T>(inc); }
-template <class T> T* Component::GetComponentInParent(bool inc) const { return gameObject_->GetComponentInParent<T>(inc); }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool inc) const {
+    return gameObject_->GetComponentInChildren<T>(inc);
+}
+template <class T>
+T* Component::GetComponentInParent(bool inc) const {
+    return gameObject_->GetComponentInParent<T>(inc);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
     return gameObject_->GetComponentsInChildren<T>(inc);
 }
 

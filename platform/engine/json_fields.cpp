@@ -56,8 +56,7 @@ int32_t ToInt32(const json& v, const std::string& file, const std::string& path)
 float ToFloat(const json& v, const std::string& file, const std::string& path) {
     if (!v.is_number()) FailAt(file, path, "must be a number, got " + Shown(v));
     const double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
-        FailAt(file, path, "must fit in a 32-bit float, got " + Shown(v));
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) FailAt(file, path, "must fit in a 32-bit float, got " + Shown(v));
     return static_cast<float>(d);
 }
 
@@ -123,8 +122,8 @@ public:
     // Content files nest a handful of levels; this leaves room and keeps recursion shallow.
     static constexpr std::size_t kMaxDepth = 64;
 
-    std::string fault;        // empty while the text is sound
-    std::string faultPath;    // the JSON path of the object or container at fault
+    std::string fault;      // empty while the text is sound
+    std::string faultPath;  // the JSON path of the object or container at fault
 
     bool null() override { return Value(); }
     bool boolean(bool) override { return Value(); }
@@ -147,9 +146,7 @@ public:
         f.pendingKey = k;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
     struct Frame {
@@ -300,8 +297,8 @@ void JsonFields::Read(std::string_view key, AnimationCurve& out) {
         // Evaluation needs increasing times; a reordered file is a mistake, not a request.
         if (i > 0 && frames[i].time <= frames[i - 1].time)
             FailAt(file_, JsonKeyPath(path, "time"),
-                   "must be greater than the previous key's time (" + NumberText(frames[i - 1].time) +
-                       "), got " + NumberText(frames[i].time));
+                   "must be greater than the previous key's time (" + NumberText(frames[i - 1].time) + "), got " +
+                       NumberText(frames[i].time));
     }
     out = AnimationCurve(std::move(frames));
 }
@@ -336,15 +333,12 @@ void JsonFields::RejectUnknownKeys() const {
     }
 }
 
-void JsonFields::Fail(std::string_view key, std::string reason) const {
-    FailAt(file_, PathOf(key), std::move(reason));
-}
+void JsonFields::Fail(std::string_view key, std::string reason) const { FailAt(file_, PathOf(key), std::move(reason)); }
 
 FieldChecks::FieldChecks(std::string file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
 
 void FieldChecks::AtLeast(std::string_view key, int32_t value, int32_t min) const {
-    if (value < min)
-        Fail(key, "must be at least " + std::to_string(min) + ", got " + std::to_string(value));
+    if (value < min) Fail(key, "must be at least " + std::to_string(min) + ", got " + std::to_string(value));
 }
 
 void FieldChecks::NotNegative(std::string_view key, float value) const {
@@ -362,8 +356,8 @@ void FieldChecks::Within(std::string_view key, float value, float lo, float hi) 
 
 void FieldChecks::NotAbove(std::string_view key, float value, std::string_view otherKey, float other) const {
     if (value > other)
-        Fail(key, "must not exceed " + std::string(otherKey) + " (" + NumberText(other) + "), got " +
-                      NumberText(value));
+        Fail(key,
+             "must not exceed " + std::string(otherKey) + " (" + NumberText(other) + "), got " + NumberText(value));
 }
 
 void FieldChecks::NotEmpty(std::string_view key, const std::string& value) const {

@@ -99,8 +99,8 @@ public:
     explicit FieldChecks(std::string file, std::string path = {});
 
     void AtLeast(std::string_view key, int32_t value, int32_t min) const;  // "must be at least 1, got 0"
-    void NotNegative(std::string_view key, float value) const;            // "must not be negative, got -1"
-    void Positive(std::string_view key, float value) const;               // "must be greater than 0, got 0"
+    void NotNegative(std::string_view key, float value) const;             // "must not be negative, got -1"
+    void Positive(std::string_view key, float value) const;                // "must be greater than 0, got 0"
     void Within(std::string_view key, float value, float lo, float hi) const;
     // `value` (at `key`) must not exceed `other` (at `otherKey`).
     void NotAbove(std::string_view key, float value, std::string_view otherKey, float other) const;

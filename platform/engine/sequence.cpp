@@ -71,11 +71,16 @@ constexpr double kTimeEpsilon = 1e-7;
 bool Due(const SequencePromise& p, bool endOfFramePhase) {
     switch (p.wait) {
         case WaitKind::NextFrame: return !endOfFramePhase && Time::frameCount() > p.frame;
-        case WaitKind::GameSeconds: return !endOfFramePhase && Time::timeAsDouble() + kTimeEpsilon >= p.deadline && Time::frameCount() > p.frame;
-        case WaitKind::RealSeconds: return !endOfFramePhase && Time::unscaledTimeAsDouble() + kTimeEpsilon >= p.deadline && Time::frameCount() > p.frame;
+        case WaitKind::GameSeconds:
+            return !endOfFramePhase && Time::timeAsDouble() + kTimeEpsilon >= p.deadline &&
+                   Time::frameCount() > p.frame;
+        case WaitKind::RealSeconds:
+            return !endOfFramePhase && Time::unscaledTimeAsDouble() + kTimeEpsilon >= p.deadline &&
+                   Time::frameCount() > p.frame;
         case WaitKind::Until: return !endOfFramePhase && Time::frameCount() > p.frame && p.until && p.until();
         case WaitKind::EndOfFrame:
-            return endOfFramePhase && (p.waitedInEndOfFrame ? Time::frameCount() > p.frame : Time::frameCount() >= p.frame);
+            return endOfFramePhase &&
+                   (p.waitedInEndOfFrame ? Time::frameCount() > p.frame : Time::frameCount() >= p.frame);
         case WaitKind::None: return false;
     }
     return false;
@@ -136,7 +141,7 @@ void* SequencePromise::operator new(std::size_t size) {
             head = n->next;
             return n;
         }
-        return ::operator new(cls * kClassBytes);
+        return ::operator new(cls* kClassBytes);
     }
     return ::operator new(size);
 }
@@ -196,20 +201,18 @@ void SequenceScheduler::StopTagged(const Component* owner, std::string_view tag)
 }
 
 bool SequenceScheduler::IsRunningTagged(const Component* owner, std::string_view tag) {
-    return std::any_of(S().entries.begin(), S().entries.end(), [&](const Entry& e) {
-        return e.owner == owner && e.h && !e.cancelled && e.tag == tag;
-    });
+    return std::any_of(S().entries.begin(), S().entries.end(),
+                       [&](const Entry& e) { return e.owner == owner && e.h && !e.cancelled && e.tag == tag; });
 }
 
 size_t SequenceScheduler::Count(const Component* owner) {
-    return static_cast<size_t>(std::count_if(S().entries.begin(), S().entries.end(), [&](const Entry& e) {
-        return e.owner == owner && e.h && !e.cancelled;
-    }));
+    return static_cast<size_t>(std::count_if(S().entries.begin(), S().entries.end(),
+                                             [&](const Entry& e) { return e.owner == owner && e.h && !e.cancelled; }));
 }
 
 size_t SequenceScheduler::TotalCount() {
-    return static_cast<size_t>(std::count_if(S().entries.begin(), S().entries.end(),
-                                             [](const Entry& e) { return e.h && !e.cancelled; }));
+    return static_cast<size_t>(
+        std::count_if(S().entries.begin(), S().entries.end(), [](const Entry& e) { return e.h && !e.cancelled; }));
 }
 
 void SequenceScheduler::RunFrameWaits() { RunWaits(false); }

@@ -52,10 +52,10 @@ private:
 
 struct SequencePromise {
     WaitKind wait = WaitKind::None;
-    double deadline = 0.0;         // GameSeconds / RealSeconds: resume once the clock reaches it
-    int64_t frame = 0;             // NextFrame / EndOfFrame: the frame in which the wait began
+    double deadline = 0.0;  // GameSeconds / RealSeconds: resume once the clock reaches it
+    int64_t frame = 0;      // NextFrame / EndOfFrame: the frame in which the wait began
     bool waitedInEndOfFrame = false;
-    std::function<bool()> until;   // Until: resume once it returns true
+    std::function<bool()> until;  // Until: resume once it returns true
 
     Sequence get_return_object() { return Sequence(Sequence::Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

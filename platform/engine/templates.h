@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include <glm/vec3.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 
 namespace tt {
 
@@ -27,8 +27,7 @@ public:
     // Builds the template and makes it live in the scene under `parent` (none: a root), at the
     // given world position and rotation. Unknown names log an error and return nullptr.
     static GameObject* Instantiate(std::string_view name, glm::vec3 position = glm::vec3(0.0f),
-                                   glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
-                                   Transform* parent = nullptr);
+                                   glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f), Transform* parent = nullptr);
     // Builds the template without making it live (pools keep such clones inactive).
     static GameObject* Build(std::string_view name);
 };

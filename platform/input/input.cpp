@@ -35,13 +35,13 @@ struct Keys {
 };
 
 struct State {
-    std::deque<InputEvent> queue;      // injected, not yet applied
-    std::map<int, Pointer> pointers;   // pointers down now or released this frame, by id
-    glm::vec2 primaryPosition{0.0f};   // the primary pointer's last position, also while hovering
+    std::deque<InputEvent> queue;     // injected, not yet applied
+    std::map<int, Pointer> pointers;  // pointers down now or released this frame, by id
+    glm::vec2 primaryPosition{0.0f};  // the primary pointer's last position, also while hovering
     Keys keys;
-    bool pressTakenByUI = false;       // the primary pointer's latest press went to the UI
-    Ref<GameObject> worldPressed;      // the object that got the primary pointer's press
-    Input::WorldRaycaster raycaster;   // replaces the physics ray cast when set (tests, tools)
+    bool pressTakenByUI = false;      // the primary pointer's latest press went to the UI
+    Ref<GameObject> worldPressed;     // the object that got the primary pointer's press
+    Input::WorldRaycaster raycaster;  // replaces the physics ray cast when set (tests, tools)
     bool installed = false;
 };
 
@@ -128,10 +128,8 @@ bool ApplyPointer(const InputEvent& e) {
     p.position = e.position;
     if (!primary) return true;
     s.primaryPosition = e.position;
-    if (press)
-        RoutePress(e.position);
-    else
-        RouteRelease(e.position);
+    if (press) RoutePress(e.position);
+    else RouteRelease(e.position);
     return true;
 }
 
@@ -150,10 +148,8 @@ bool ApplyKey(const InputEvent& e) {
 bool Apply(const InputEvent& e) {
     switch (e.type) {
         case InputEventType::KeyDown:
-        case InputEventType::KeyUp:
-            return ApplyKey(e);
-        default:
-            return ApplyPointer(e);
+        case InputEventType::KeyUp: return ApplyKey(e);
+        default: return ApplyPointer(e);
     }
 }
 
@@ -234,8 +230,8 @@ Touch Input::GetTouch(int index) {
     auto it = S().pointers.begin();
     std::advance(it, index);
     const Pointer& p = it->second;
-    const TouchPhase phase = p.down ? TouchPhase::Began
-                             : p.up ? TouchPhase::Ended
+    const TouchPhase phase = p.down    ? TouchPhase::Began
+                             : p.up    ? TouchPhase::Ended
                              : p.moved ? TouchPhase::Moved
                                        : TouchPhase::Stationary;
     return {it->first, p.position, phase};

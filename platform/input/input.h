@@ -53,8 +53,8 @@ enum class InputEventType { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp 
 
 struct InputEvent {
     InputEventType type = InputEventType::PointerMove;
-    glm::vec2 position{0.0f};  // pointer events: screen pixels, origin bottom left
-    int pointerId = 0;         // 0 is the primary pointer (the mouse, the first finger)
+    glm::vec2 position{0.0f};     // pointer events: screen pixels, origin bottom left
+    int pointerId = 0;            // 0 is the primary pointer (the mouse, the first finger)
     KeyCode key = KeyCode::None;  // key events only
 
     static InputEvent Down(glm::vec2 p, int id = 0) { return {InputEventType::PointerDown, p, id, KeyCode::None}; }

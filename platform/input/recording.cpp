@@ -18,17 +18,16 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array<const char*, static_cast<size_t>(KeyCode::Count)> kKeyNames{
-    "None", "Escape", "Return", "Space", "Backspace", "Tab", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    "None", "Escape", "Return", "Space", "Backspace", "Tab", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "F1",
+    "F2",   "F3",     "F4",     "F5",    "F6",        "F7",  "F8",      "F9",        "F10",       "F11",        "F12"};
 
 struct TypeName {
     InputEventType type;
     const char* name;
 };
 constexpr TypeName kTypeNames[] = {
-    {InputEventType::PointerDown, "down"}, {InputEventType::PointerUp, "up"},
-    {InputEventType::PointerMove, "move"}, {InputEventType::KeyDown, "key_down"},
-    {InputEventType::KeyUp, "key_up"},
+    {InputEventType::PointerDown, "down"}, {InputEventType::PointerUp, "up"}, {InputEventType::PointerMove, "move"},
+    {InputEventType::KeyDown, "key_down"}, {InputEventType::KeyUp, "key_up"},
 };
 
 struct RecorderState {
@@ -38,15 +37,15 @@ struct RecorderState {
     int64_t lastAppliedFrame = 0;
 
     bool recording = false;
-    std::ofstream out;          // the recording being written, one flushed line per event
-    std::string outPath;        // for the error message of a failed write
-    int64_t recordStart = 0;    // frame count when recording started; frames are written relative to it
+    std::ofstream out;        // the recording being written, one flushed line per event
+    std::string outPath;      // for the error message of a failed write
+    int64_t recordStart = 0;  // frame count when recording started; frames are written relative to it
 
     bool replaying = false;
-    InputRecording replay;      // the recording being played back
-    size_t nextEvent = 0;       // index of the first event not yet injected
-    int64_t replayStart = 0;    // frame count when the replay started
-    bool quitAsked = false;     // the end frame has been reached and the quit requested
+    InputRecording replay;    // the recording being played back
+    size_t nextEvent = 0;     // index of the first event not yet injected
+    int64_t replayStart = 0;  // frame count when the replay started
+    bool quitAsked = false;   // the end frame has been reached and the quit requested
 };
 
 RecorderState& R() {
@@ -166,8 +165,7 @@ bool ParseBodyLine(const std::string& line, size_t lineNo, InputRecording& rec, 
     }
     const std::optional<RecordedInput> ev = ParseEventObject(j);
     if (!ev) return Fail(error, lineNo, "not an input event");
-    if (!rec.events.empty() && ev->frame < rec.events.back().frame)
-        return Fail(error, lineNo, "frame goes backwards");
+    if (!rec.events.empty() && ev->frame < rec.events.back().frame) return Fail(error, lineNo, "frame goes backwards");
     rec.events.push_back(*ev);
     return true;
 }

@@ -40,10 +40,10 @@ struct RecordedInput {
 
 // Everything a recording file holds.
 struct InputRecording {
-    uint64_t seed = 0;                          // the random seed of the recorded run
-    std::map<std::string, std::string> options; // what the recorder was given besides the seed
-    std::vector<RecordedInput> events;          // in injection order; frames never decrease
-    std::optional<int64_t> endFrame;            // frames the recorded run lasted, when it was stopped
+    uint64_t seed = 0;                           // the random seed of the recorded run
+    std::map<std::string, std::string> options;  // what the recorder was given besides the seed
+    std::vector<RecordedInput> events;           // in injection order; frames never decrease
+    std::optional<int64_t> endFrame;             // frames the recorded run lasted, when it was stopped
 };
 
 class InputRecorder {

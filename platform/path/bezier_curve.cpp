@@ -67,22 +67,19 @@ bool ValidControlCount(size_t count, bool closed) {
 
 }  // namespace
 
-glm::vec3 CubicPoint(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
-                     const glm::vec3& p3, float t) {
+glm::vec3 CubicPoint(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float t) {
     if (t <= 0.0f) return p0;
     if (t >= 1.0f) return p3;
     const float u = 1.0f - t;
     return (u * u * u) * p0 + (3.0f * u * u * t) * p1 + (3.0f * u * t * t) * p2 + (t * t * t) * p3;
 }
 
-glm::vec3 CubicDerivative(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
-                          const glm::vec3& p3, float t) {
+glm::vec3 CubicDerivative(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float t) {
     const float u = 1.0f - t;
     return (3.0f * u * u) * (p1 - p0) + (6.0f * u * t) * (p2 - p1) + (3.0f * t * t) * (p3 - p2);
 }
 
-BezierCurve BezierCurve::FromAnchors(const std::vector<glm::vec3>& anchors, bool closed,
-                                     float controlLength) {
+BezierCurve BezierCurve::FromAnchors(const std::vector<glm::vec3>& anchors, bool closed, float controlLength) {
     BezierCurve curve;
     if (anchors.size() < 2) return curve;
     const std::vector<Handles> h = AutoHandles(anchors, closed, controlLength);
@@ -129,8 +126,7 @@ int BezierCurve::NumAnchors() const {
 
 std::array<glm::vec3, 4> BezierCurve::Segment(int segment) const {
     const size_t base = static_cast<size_t>(3 * segment);
-    return {points_[base], points_[base + 1], points_[base + 2],
-            points_[(base + 3) % points_.size()]};
+    return {points_[base], points_[base + 1], points_[base + 2], points_[(base + 3) % points_.size()]};
 }
 
 glm::vec3 BezierCurve::Evaluate(int segment, float t) const {

@@ -10,11 +10,9 @@
 namespace tt {
 
 // One cubic segment: p0 and p3 are anchors, p1 and p2 their handles.
-glm::vec3 CubicPoint(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
-                     const glm::vec3& p3, float t);
+glm::vec3 CubicPoint(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float t);
 // The derivative d/dt of CubicPoint (not normalised; zero where a handle sits on its anchor).
-glm::vec3 CubicDerivative(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
-                          const glm::vec3& p3, float t);
+glm::vec3 CubicDerivative(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float t);
 
 class BezierCurve {
 public:

@@ -21,9 +21,7 @@ glm::quat FigureTurnOnPath(bool normalDirection) {
     return EulerDegreesZXY(normalDirection ? 0.0f : 180.0f, 0.0f, 90.0f);
 }
 
-BezierPath::BezierPath(BezierCurve curve, float spacing) : curve_(std::move(curve)), spacing_(spacing) {
-    Resample();
-}
+BezierPath::BezierPath(BezierCurve curve, float spacing) : curve_(std::move(curve)), spacing_(spacing) { Resample(); }
 
 BezierPath::BezierPath(const std::vector<glm::vec3>& anchors, bool closed, float spacing)
     : BezierPath(BezierCurve::FromAnchors(anchors, closed), spacing) {}
@@ -71,8 +69,8 @@ void BezierPath::SetTransform(const glm::mat4& localToWorld) {
 }
 
 void BezierPath::SetTransform(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
-    const glm::mat4 m = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
-                        glm::scale(glm::mat4(1.0f), scale);
+    const glm::mat4 m =
+        glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) * glm::scale(glm::mat4(1.0f), scale);
     SetTransform(m);
 }
 
@@ -81,9 +79,7 @@ void BezierPath::Resample() {
     RefreshWorld();
 }
 
-void BezierPath::RefreshWorld() {
-    world_ = transform_ == glm::mat4(1.0f) ? local_ : local_.Transformed(transform_);
-}
+void BezierPath::RefreshWorld() { world_ = transform_ == glm::mat4(1.0f) ? local_ : local_.Transformed(transform_); }
 
 PathLocation BezierPath::LocateWorld(float distance, EndOfPathInstruction instruction) const {
     return world_.Locate(MapDistance(distance, world_.Length(), instruction));

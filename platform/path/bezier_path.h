@@ -79,9 +79,11 @@ public:
     // Queries at a distance along the path (world units from its start), under `instruction`.
     // Between vertices the answer is interpolated.
     glm::vec3 GetPointAtDistance(float distance, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
-    glm::quat GetRotationAtDistance(float distance, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
+    glm::quat GetRotationAtDistance(float distance,
+                                    EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
     // The unit tangent: the path's own direction, also while Reverse runs a walk back.
-    glm::vec3 GetDirectionAtDistance(float distance, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
+    glm::vec3 GetDirectionAtDistance(float distance,
+                                     EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
     glm::vec3 GetNormalAtDistance(float distance, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
 
     // The same at a share `t` of the length (0 = start, 1 = end before the instruction applies).

@@ -41,8 +41,7 @@ glm::vec3 AnyPerpendicular(const glm::vec3& t) {
 
 // Tangents that could not be taken from the curve come from the neighbouring points; a run of
 // coincident points keeps the last usable direction.
-void FillTangents(const std::vector<glm::vec3>& p, std::vector<glm::vec3>& t,
-                  std::vector<bool>& valid, bool closed) {
+void FillTangents(const std::vector<glm::vec3>& p, std::vector<glm::vec3>& t, std::vector<bool>& valid, bool closed) {
     const size_t n = p.size();
     for (size_t i = 0; i < n; ++i) {
         if (valid[i]) continue;
@@ -74,8 +73,8 @@ std::vector<FineSample> ArcLengthTable(const BezierCurve& curve, float spacing) 
         const auto c = curve.Segment(s);
         const float hull = glm::length(c[1] - c[0]) + glm::length(c[2] - c[1]) + glm::length(c[3] - c[2]);
         const float wanted = std::ceil(hull / spacing * kFineStepsPerSpacing);
-        const int steps = static_cast<int>(std::clamp(wanted, float(kMinFineStepsPerSegment),
-                                                      float(kMaxFineStepsPerSegment)));
+        const int steps =
+            static_cast<int>(std::clamp(wanted, float(kMinFineStepsPerSegment), float(kMaxFineStepsPerSegment)));
         for (int k = 1; k <= steps; ++k) {
             const float t = static_cast<float>(k) / static_cast<float>(steps);
             const glm::vec3 p = curve.Evaluate(s, t);
@@ -105,8 +104,7 @@ float MapDistance(float distance, float length, EndOfPathInstruction instruction
     if (!(length > 0.0f) || std::isnan(distance)) return 0.0f;
     float d = 0.0f;
     switch (instruction) {
-        case EndOfPathInstruction::Stop:
-            return std::clamp(distance, 0.0f, length);
+        case EndOfPathInstruction::Stop: return std::clamp(distance, 0.0f, length);
         case EndOfPathInstruction::Loop:
             d = std::fmod(distance, length);
             if (d < 0.0f) d += length;

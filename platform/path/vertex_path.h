@@ -29,7 +29,7 @@ float MapDistance(float distance, float length, EndOfPathInstruction instruction
 
 // A place between two neighbouring vertices: points[index] + fraction towards points[index + 1].
 struct PathLocation {
-    int index = 0;         // 0 .. NumPoints() - 2 (0 for a path of fewer than two points)
+    int index = 0;          // 0 .. NumPoints() - 2 (0 for a path of fewer than two points)
     float fraction = 0.0f;  // 0 .. 1
 };
 

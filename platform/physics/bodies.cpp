@@ -48,8 +48,7 @@ void World::Integrate(float dt) {
         if (body.kinematic) continue;
         if (body.useGravity) body.velocity += settings_.gravity * dt;
         body.position += body.velocity * dt;
-        body.rotation = Turned(body.rotation, UnfrozenPart(body.angularVelocity, body.freezeRotation),
-                               dt);
+        body.rotation = Turned(body.rotation, UnfrozenPart(body.angularVelocity, body.freezeRotation), dt);
     }
 }
 

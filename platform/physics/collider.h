@@ -43,16 +43,22 @@ private:
     bool isTrigger_ = false;
     uint64_t seenStamp_ = ~0ull;  // transform change stamp of the last pose sent to the world
     int seenLayer_ = -1;
-    int32_t listIndex_ = -1;      // position in the list of colliders the step syncs
-    int32_t wallIndex_ = -1;      // position in the list of walls (enabled solid boxes)
+    int32_t listIndex_ = -1;  // position in the list of colliders the step syncs
+    int32_t wallIndex_ = -1;  // position in the list of walls (enabled solid boxes)
 };
 
 class SphereCollider : public Collider {
 public:
     glm::vec3 center() const { return center_; }
     float radius() const { return radius_; }
-    void set_center(glm::vec3 c) { center_ = c; ShapeChanged(); }
-    void set_radius(float r) { radius_ = r; ShapeChanged(); }
+    void set_center(glm::vec3 c) {
+        center_ = c;
+        ShapeChanged();
+    }
+    void set_radius(float r) {
+        radius_ = r;
+        ShapeChanged();
+    }
 
 protected:
     physics::Shape MakeShape() const override { return physics::Sphere{center_, radius_}; }
@@ -66,8 +72,14 @@ class BoxCollider : public Collider {
 public:
     glm::vec3 center() const { return center_; }
     glm::vec3 size() const { return size_; }
-    void set_center(glm::vec3 c) { center_ = c; ShapeChanged(); }
-    void set_size(glm::vec3 s) { size_ = s; ShapeChanged(); }
+    void set_center(glm::vec3 c) {
+        center_ = c;
+        ShapeChanged();
+    }
+    void set_size(glm::vec3 s) {
+        size_ = s;
+        ShapeChanged();
+    }
 
 protected:
     physics::Shape MakeShape() const override { return physics::Box{center_, size_}; }
@@ -83,10 +95,22 @@ public:
     float radius() const { return radius_; }
     float height() const { return height_; }
     int direction() const { return direction_; }
-    void set_center(glm::vec3 c) { center_ = c; ShapeChanged(); }
-    void set_radius(float r) { radius_ = r; ShapeChanged(); }
-    void set_height(float h) { height_ = h; ShapeChanged(); }
-    void set_direction(int d) { direction_ = d; ShapeChanged(); }
+    void set_center(glm::vec3 c) {
+        center_ = c;
+        ShapeChanged();
+    }
+    void set_radius(float r) {
+        radius_ = r;
+        ShapeChanged();
+    }
+    void set_height(float h) {
+        height_ = h;
+        ShapeChanged();
+    }
+    void set_direction(int d) {
+        direction_ = d;
+        ShapeChanged();
+    }
 
 protected:
     physics::Shape MakeShape() const override { return physics::Capsule{center_, radius_, height_, direction_}; }
@@ -107,7 +131,7 @@ public:
     glm::vec3 angularVelocity{0.0f};  // radians per second about the world axes
     bool isKinematic = false;         // moved only by its transform
     bool useGravity = false;
-    uint8_t freezeRotation = 0;       // physics::kFreezeRotationX | Y | Z
+    uint8_t freezeRotation = 0;  // physics::kFreezeRotationX | Y | Z
 
     void OnEnable() override;
     void OnDisable() override;

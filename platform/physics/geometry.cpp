@@ -221,8 +221,7 @@ bool SphereCapsule(const WorldShape& s, const WorldShape& c) {
 
 bool CapsuleCapsule(const WorldShape& a, const WorldShape& b) {
     const float r = a.radius + b.radius;
-    return SegmentSegmentDistanceSq(SegmentStart(a), SegmentEnd(a), SegmentStart(b),
-                                    SegmentEnd(b)) <= r * r;
+    return SegmentSegmentDistanceSq(SegmentStart(a), SegmentEnd(a), SegmentStart(b), SegmentEnd(b)) <= r * r;
 }
 
 // Cheap answers first: the capsule's bounding sphere misses the box, or an end sphere touches it.
@@ -277,8 +276,7 @@ bool BoxBox(const WorldShape& a, const WorldShape& b) {
 
 // The quadratic's discriminant is taken as r^2 minus the squared distance from the centre to the
 // ray's closest point, not as b^2 - c: far from the origin the latter loses all its digits.
-bool RaySphere(const Ray& ray, glm::vec3 center, float radius, float maxDistance,
-               RayShapeHit& hit) {
+bool RaySphere(const Ray& ray, glm::vec3 center, float radius, float maxDistance, RayShapeHit& hit) {
     const glm::vec3 m = ray.origin - center;
     if (glm::dot(m, m) <= radius * radius) return false;
     const float b = glm::dot(m, ray.direction);
@@ -374,8 +372,8 @@ bool CapsuleBox(const WorldShape& c, const WorldShape& box) { return BoxCapsule(
 
 }  // namespace
 
-WorldShape MakeWorldShape(const Shape& shape, glm::vec3 position, glm::quat rotation,
-                          glm::vec3 scale, glm::vec3* centerOffset) {
+WorldShape MakeWorldShape(const Shape& shape, glm::vec3 position, glm::quat rotation, glm::vec3 scale,
+                          glm::vec3* centerOffset) {
     const Axes axes = AxesOf(rotation);
     const glm::vec3 localCenter = std::visit([](const auto& s) { return s.center; }, shape);
     const glm::vec3 offset = TurnedOffset(localCenter, axes, scale);
@@ -420,26 +418,21 @@ bool Overlap(const WorldShape& a, const WorldShape& b) {
         case ShapeKind::Box:
             if (b.kind == ShapeKind::Box) return BoxBox(a, b);
             return BoxCapsule(a, b);
-        case ShapeKind::Capsule:
-            return CapsuleCapsule(a, b);
+        case ShapeKind::Capsule: return CapsuleCapsule(a, b);
     }
     return false;
 }
 
 bool RayShape(const Ray& ray, const WorldShape& shape, float maxDistance, RayShapeHit& hit) {
     switch (shape.kind) {
-        case ShapeKind::Sphere:
-            return RaySphere(ray, shape.center, shape.radius, maxDistance, hit);
-        case ShapeKind::Box:
-            return RayBox(ray, shape, maxDistance, hit);
-        case ShapeKind::Capsule:
-            return RayCapsule(ray, shape, maxDistance, hit);
+        case ShapeKind::Sphere: return RaySphere(ray, shape.center, shape.radius, maxDistance, hit);
+        case ShapeKind::Box: return RayBox(ray, shape, maxDistance, hit);
+        case ShapeKind::Capsule: return RayCapsule(ray, shape, maxDistance, hit);
     }
     return false;
 }
 
-bool RayAabb(const Ray& ray, const glm::vec3& inverseDirection, const Aabb& box,
-             float maxDistance) {
+bool RayAabb(const Ray& ray, const glm::vec3& inverseDirection, const Aabb& box, float maxDistance) {
     float tEnter = 0.0f;
     float tLeave = maxDistance;
     for (int i = 0; i < 3; ++i) {

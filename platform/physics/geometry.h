@@ -33,8 +33,8 @@ struct WorldShape {
 // its own axis. The centre offset is scaled (with sign) and rotated; the result's centre is
 // exactly `position + *centerOffset`, so a shape moved without turning can be placed again by
 // that sum alone.
-WorldShape MakeWorldShape(const Shape& shape, glm::vec3 position, glm::quat rotation,
-                          glm::vec3 scale, glm::vec3* centerOffset = nullptr);
+WorldShape MakeWorldShape(const Shape& shape, glm::vec3 position, glm::quat rotation, glm::vec3 scale,
+                          glm::vec3* centerOffset = nullptr);
 
 // Half the size of the shape's world bounds; it does not depend on the centre.
 glm::vec3 ExtentOf(const WorldShape& shape);
@@ -64,7 +64,6 @@ struct RayShapeHit {
 bool RayShape(const Ray& ray, const WorldShape& shape, float maxDistance, RayShapeHit& hit);
 
 // Slab test of the ray against a box; true when some part of [0, maxDistance] lies inside it.
-bool RayAabb(const Ray& ray, const glm::vec3& inverseDirection, const Aabb& box,
-             float maxDistance);
+bool RayAabb(const Ray& ray, const glm::vec3& inverseDirection, const Aabb& box, float maxDistance);
 
 }  // namespace tt::physics

@@ -12,8 +12,7 @@ constexpr size_t kInitialTable = 256;
 
 }  // namespace
 
-Grid::Grid(float cellSize)
-    : cellSize_(cellSize > 0.0f ? cellSize : 1.0f), inverseCellSize_(1.0f / cellSize_) {
+Grid::Grid(float cellSize) : cellSize_(cellSize > 0.0f ? cellSize : 1.0f), inverseCellSize_(1.0f / cellSize_) {
     keys_.assign(kInitialTable, 0);
     values_.assign(kInitialTable, kNoCell);
     shift_ = 64 - 8;
@@ -27,17 +26,12 @@ int32_t Grid::CellCoord(float v) const {
 }
 
 CellRange Grid::RangeOf(const Aabb& box) const {
-    return {CellCoord(box.min.x), CellCoord(box.min.z), CellCoord(box.max.x),
-            CellCoord(box.max.z)};
+    return {CellCoord(box.min.x), CellCoord(box.min.z), CellCoord(box.max.x), CellCoord(box.max.z)};
 }
 
-uint64_t Grid::Key(int32_t x, int32_t z) {
-    return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(z));
-}
+uint64_t Grid::Key(int32_t x, int32_t z) { return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(z)); }
 
-size_t Grid::Slot(uint64_t key) const {
-    return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_);
-}
+size_t Grid::Slot(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
 
 uint32_t Grid::Find(int32_t x, int32_t z) const {
     const uint64_t key = Key(x, z);
@@ -64,8 +58,8 @@ uint32_t Grid::Acquire(int32_t x, int32_t z) {
     if (occupied_.Count() <= 0) {
         occupied_ = {x, z, x, z};
     } else {
-        occupied_ = {std::min(occupied_.x0, x), std::min(occupied_.z0, z),
-                     std::max(occupied_.x1, x), std::max(occupied_.z1, z)};
+        occupied_ = {std::min(occupied_.x0, x), std::min(occupied_.z0, z), std::max(occupied_.x1, x),
+                     std::max(occupied_.z1, z)};
     }
     if (cells_.size() * 2 > keys_.size()) Grow();
     return cell;
@@ -73,8 +67,7 @@ uint32_t Grid::Acquire(int32_t x, int32_t z) {
 
 CellEntry Grid::Insert(uint32_t cell, uint8_t layer, uint32_t slot) {
     std::vector<uint32_t>& groups = cells_[cell].groups;
-    auto it = std::find_if(groups.begin(), groups.end(),
-                           [&](uint32_t g) { return groups_[g].layer == layer; });
+    auto it = std::find_if(groups.begin(), groups.end(), [&](uint32_t g) { return groups_[g].layer == layer; });
     if (it == groups.end()) {
         groups.push_back(uint32_t(groups_.size()));
         groups_.emplace_back();

@@ -31,8 +31,8 @@ struct CellGroup {
 struct Cell {
     int32_t x = 0;  // cell coordinates
     int32_t z = 0;
-    uint32_t mark = 0;              // last step that queued this cell for a pass
-    std::vector<uint32_t> groups;   // indices of its groups, one per layer seen here
+    uint32_t mark = 0;             // last step that queued this cell for a pass
+    std::vector<uint32_t> groups;  // indices of its groups, one per layer seen here
 };
 
 // Where a collider is listed in one cell.

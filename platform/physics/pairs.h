@@ -52,10 +52,10 @@ private:
     std::vector<Contact> lists_[2];
     int current_ = 0;
     uint32_t count_ = 0;
-    std::vector<uint64_t> found_;    // pairs found this step, in any order, maybe repeated
-    uint32_t highestLow_ = 0;        // largest lower slot in found_
-    std::vector<uint64_t> sorted_;   // sort buffer
-    std::vector<uint32_t> counts_;   // sort histogram, one bucket per lower slot
+    std::vector<uint64_t> found_;   // pairs found this step, in any order, maybe repeated
+    uint32_t highestLow_ = 0;       // largest lower slot in found_
+    std::vector<uint64_t> sorted_;  // sort buffer
+    std::vector<uint32_t> counts_;  // sort histogram, one bucket per lower slot
 };
 
 template <class Epoch, class Changed, class Began, class Ended>
@@ -85,8 +85,7 @@ void ContactSet::EndStep(Epoch&& epoch, Changed&& changed, Began&& began, Ended&
         while (j < found && found_[j] == key) ++j;
         const Contact now{key, epoch(uint32_t(key >> 32)), epoch(uint32_t(key)), 0};
         const bool known = i < old && contacts[i].key == key;
-        const bool same = known && contacts[i].epochA == now.epochA &&
-                          contacts[i].epochB == now.epochB;
+        const bool same = known && contacts[i].epochA == now.epochA && contacts[i].epochB == now.epochB;
         if (known) ++i;
         if (!same) began(now.A(), now.B());
         out[kept++] = now;

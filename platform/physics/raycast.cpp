@@ -27,8 +27,7 @@ namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Part of [0, length] where the ray's x and z lie within [lo, hi] of the ground plane.
-bool ClipToColumns(const Ray& ray, glm::vec2 lo, glm::vec2 hi, float length, float& tStart,
-                   float& tEnd) {
+bool ClipToColumns(const Ray& ray, glm::vec2 lo, glm::vec2 hi, float length, float& tStart, float& tEnd) {
     tStart = 0.0f;
     tEnd = length;
     const int axes[2] = {0, 2};
@@ -72,8 +71,8 @@ AxisWalk StartAxis(float origin, float direction, int32_t cell, float cellSize) 
 
 }  // namespace
 
-std::optional<RaycastHit> World::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                         uint32_t layerMask, QueryTriggers triggers) {
+std::optional<RaycastHit> World::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
+                                         QueryTriggers triggers) {
     const float length = glm::length(direction);
     if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f)) return std::nullopt;
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) {

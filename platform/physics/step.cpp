@@ -12,8 +12,8 @@ namespace tt::physics {
 namespace {
 
 bool BoxesOverlap(const Aabb& a, const Aabb& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y &&
-           b.min.y <= a.max.y && a.min.z <= b.max.z && b.min.z <= a.max.z;
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
+           b.min.z <= a.max.z;
 }
 
 }  // namespace
@@ -117,14 +117,16 @@ void World::ScanCell(uint32_t cellIndex) {
             const uint32_t slot = group.slots[k];
             const Hot& hot = hot_[slot];
             const bool moved = hot.movedStep == step_;
-            const uint32_t flags = (moved ? kListedMoved : 0u) |
-                                   ((hot.flags & kTrigger) ? kListedTrigger : 0u) |
+            const uint32_t flags = (moved ? kListedMoved : 0u) | ((hot.flags & kTrigger) ? kListedTrigger : 0u) |
                                    (hot.range.x0 == cell.x ? kListedFirstX : 0u) |
                                    (hot.range.z0 == cell.z ? kListedFirstZ : 0u);
             const Aabb& box = hot.box;
             listed_[next++] = {{box.min.x, box.min.z, box.min.y, 0.0f},
-                               {box.max.x, box.max.z, box.max.y, 0.0f}, flags, slot,
-                               uint32_t(hot.shape.kind), 0};
+                               {box.max.x, box.max.z, box.max.y, 0.0f},
+                               flags,
+                               slot,
+                               uint32_t(hot.shape.kind),
+                               0};
             g.moved |= moved;
         }
         g.end = next;
@@ -148,14 +150,11 @@ struct BoxLanes {
     __m128 max;
 };
 
-inline BoxLanes LoadBox(const float* min, const float* max) {
-    return {_mm_load_ps(min), _mm_load_ps(max)};
-}
+inline BoxLanes LoadBox(const float* min, const float* max) { return {_mm_load_ps(min), _mm_load_ps(max)}; }
 
 // All lanes of p.min <= q.max and q.min <= p.max; the unused lane holds 0 <= 0.
 inline bool BoxLanesOverlap(const BoxLanes& p, const float* qMin, const float* qMax) {
-    const __m128 le = _mm_and_ps(_mm_cmple_ps(p.min, _mm_load_ps(qMax)),
-                                 _mm_cmple_ps(_mm_load_ps(qMin), p.max));
+    const __m128 le = _mm_and_ps(_mm_cmple_ps(p.min, _mm_load_ps(qMax)), _mm_cmple_ps(_mm_load_ps(qMin), p.max));
     return _mm_movemask_ps(le) == 0xF;
 }
 #else
@@ -167,9 +166,8 @@ struct BoxLanes {
 inline BoxLanes LoadBox(const float* min, const float* max) { return {min, max}; }
 
 inline bool BoxLanesOverlap(const BoxLanes& p, const float* qMin, const float* qMax) {
-    return (uint32_t(p.min[0] <= qMax[0]) & uint32_t(qMin[0] <= p.max[0]) &
-            uint32_t(p.min[1] <= qMax[1]) & uint32_t(qMin[1] <= p.max[1]) &
-            uint32_t(p.min[2] <= qMax[2]) & uint32_t(qMin[2] <= p.max[2])) != 0;
+    return (uint32_t(p.min[0] <= qMax[0]) & uint32_t(qMin[0] <= p.max[0]) & uint32_t(p.min[1] <= qMax[1]) &
+            uint32_t(qMin[1] <= p.max[1]) & uint32_t(p.min[2] <= qMax[2]) & uint32_t(qMin[2] <= p.max[2])) != 0;
 }
 #endif
 
@@ -193,8 +191,7 @@ void World::ScanPairs(const ListedGroup& a, const ListedGroup& b, bool sameGroup
             const Listed& q = items[j];
             out[count] = high | q.slot;
             kinds[count] = uint8_t(kind + q.kind);
-            count += uint32_t(BoxLanesOverlap(box, q.min, q.max)) &
-                     uint32_t((q.flags & need) == need);
+            count += uint32_t(BoxLanesOverlap(box, q.min, q.max)) & uint32_t((q.flags & need) == need);
         }
     }
     candidateCount_ = count;

@@ -51,8 +51,8 @@ ColliderId World::CreateCollider(const ColliderDesc& desc) {
     Hot& hot = hot_[slot];
     hot.layer = uint8_t(layer);
     hot.collideMask = layerMatrix_[layer];
-    hot.flags = uint8_t((hot.flags & kQueued) | kLive | (desc.enabled ? kEnabled : 0) |
-                        (desc.isTrigger ? kTrigger : 0));
+    hot.flags =
+        uint8_t((hot.flags & kQueued) | kLive | (desc.enabled ? kEnabled : 0) | (desc.isTrigger ? kTrigger : 0));
     Cold& cold = cold_[slot];
     cold.shape = desc.shape;
     cold.position = desc.position;
@@ -75,12 +75,9 @@ void World::DestroyCollider(ColliderId id) {
 
 bool World::IsValid(ColliderId id) const { return Valid(id); }
 
-bool World::IsLive(ColliderId id) const {
-    return Valid(id) && (hot_[id.index].flags & kEnabled) != 0;
-}
+bool World::IsLive(ColliderId id) const { return Valid(id) && (hot_[id.index].flags & kEnabled) != 0; }
 
-void World::SetPose(ColliderId id, glm::vec3 position, glm::quat rotation,
-                    glm::vec3 lossyScale) {
+void World::SetPose(ColliderId id, glm::vec3 position, glm::quat rotation, glm::vec3 lossyScale) {
     if (!Valid(id)) return;
     Cold& cold = cold_[id.index];
     const bool turned = cold.rotation != rotation || cold.scale != lossyScale;
@@ -150,9 +147,7 @@ std::optional<WorldShape> World::GetWorldShape(ColliderId id) const {
     return MakeWorldShape(cold.shape, cold.position, cold.rotation, cold.scale);
 }
 
-bool World::IsTrigger(ColliderId id) const {
-    return Valid(id) && (hot_[id.index].flags & kTrigger) != 0;
-}
+bool World::IsTrigger(ColliderId id) const { return Valid(id) && (hot_[id.index].flags & kTrigger) != 0; }
 
 int World::GetLayer(ColliderId id) const { return Valid(id) ? hot_[id.index].layer : -1; }
 
@@ -215,8 +210,7 @@ void World::Refresh(uint32_t slot) {
     if (!(hot.flags & kFresh)) {
         Cold& cold = cold_[slot];
         if (cold.turned) {
-            hot.shape = MakeWorldShape(cold.shape, cold.position, cold.rotation, cold.scale,
-                                       &cold.centerOffset);
+            hot.shape = MakeWorldShape(cold.shape, cold.position, cold.rotation, cold.scale, &cold.centerOffset);
             cold.extent = ExtentOf(hot.shape);
             cold.turned = false;
         } else {

@@ -50,8 +50,8 @@
 namespace tt::physics {
 
 struct WorldSettings {
-    float cellSize = 3.0f;                // broadphase cell edge in world units
-    int64_t maxCellsPerCollider = 1024;   // larger colliders are tested against all others
+    float cellSize = 3.0f;                  // broadphase cell edge in world units
+    int64_t maxCellsPerCollider = 1024;     // larger colliders are tested against all others
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};  // for bodies with useGravity set
 };
 
@@ -106,8 +106,7 @@ public:
     // The nearest collider on a layer of `layerMask` that the ray enters within `maxDistance`.
     // `direction` need not be unit length; a zero direction or a distance <= 0 hits nothing.
     std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                      uint32_t layerMask = kAllLayers,
-                                      QueryTriggers triggers = QueryTriggers::Include);
+                                      uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Include);
 
     // --- Rigid bodies ----------------------------------------------------------------------
     BodyId CreateBody(const BodyDesc& desc);
@@ -156,11 +155,11 @@ private:
     // A cell pass's copy of one listed collider, gathered before pairing. The bounds are laid
     // out as two four-lane vectors (x, z, y, 0) so a pair of boxes is tested by two compares.
     struct alignas(16) Listed {
-        float min[4];    // min x, min z, min y, 0
-        float max[4];    // max x, max z, max y, 0
-        uint32_t flags;  // kListed* bits
-        uint32_t slot;   // the collider
-        uint32_t kind;   // ShapeKind of its placed shape
+        float min[4];     // min x, min z, min y, 0
+        float max[4];     // max x, max z, max y, 0
+        uint32_t flags;   // kListed* bits
+        uint32_t slot;    // the collider
+        uint32_t kind;    // ShapeKind of its placed shape
         uint32_t unused;  // pads the record to 48 bytes
     };
     // Bits of Listed::flags. A pair goes on to the exact test when the two flag words together
@@ -181,7 +180,7 @@ private:
         uint32_t end;
         uint32_t meets;  // layers the group's layer meets
         uint8_t layer;
-        bool moved;      // some collider of the group changed this step
+        bool moved;  // some collider of the group changed this step
     };
 
     struct Cold {
@@ -193,9 +192,9 @@ private:
         glm::vec3 extent{0.0f};        // half size of the world bounds, while turned stays false
         bool turned = true;            // rotation, scale or shape changed since the last build
         uint64_t user = 0;
-        uint64_t serial = 0;         // creation order, sorts events
+        uint64_t serial = 0;             // creation order, sorts events
         std::vector<CellEntry> entries;  // where the grid lists it, one per cell of `range`
-        uint32_t oversizeIndex = 0;  // position in oversize_ while kOversize
+        uint32_t oversizeIndex = 0;      // position in oversize_ while kOversize
     };
 
     struct BodySlot {
@@ -204,9 +203,7 @@ private:
 
     bool Valid(ColliderId id) const { return colliderSlots_.IsCurrent(id.index, id.generation); }
     ColliderId IdOf(uint32_t slot) const { return {slot, colliderSlots_.Generation(slot)}; }
-    bool InBroadphase(uint32_t slot) const {
-        return (hot_[slot].flags & (kInGrid | kOversize)) != 0;
-    }
+    bool InBroadphase(uint32_t slot) const { return (hot_[slot].flags & (kInGrid | kOversize)) != 0; }
     void Changed(uint32_t slot);
     void MarkDirty(uint32_t slot);
     void EndContacts(uint32_t slot);
@@ -240,35 +237,35 @@ private:
     Grid grid_;
     ContactSet contacts_;
     SlotAllocator colliderSlots_;
-    std::vector<Hot> hot_;             // per collider slot
-    std::vector<Cold> cold_;           // per collider slot
-    std::vector<uint32_t> oversize_;   // slots too large for the grid
-    std::vector<uint32_t> dirty_;      // slots changed since the last step, each once
-    std::vector<uint32_t> markedCells_;  // cells holding a changed collider this step
-    std::vector<Listed> listed_;       // scratch of the running cell pass
+    std::vector<Hot> hot_;                   // per collider slot
+    std::vector<Cold> cold_;                 // per collider slot
+    std::vector<uint32_t> oversize_;         // slots too large for the grid
+    std::vector<uint32_t> dirty_;            // slots changed since the last step, each once
+    std::vector<uint32_t> markedCells_;      // cells holding a changed collider this step
+    std::vector<Listed> listed_;             // scratch of the running cell pass
     std::vector<ListedGroup> listedGroups_;  // scratch of the running cell pass
-    std::vector<uint64_t> candidates_;  // pairs (slot << 32 | slot) that passed the filters
-    std::vector<uint8_t> candidateKinds_;  // per candidate: kind of first * 3 + kind of second
-    uint32_t candidateCount_ = 0;       // used part of candidates_
-    std::vector<uint64_t> byKinds_;     // candidates grouped by their pair of kinds
-    std::vector<uint64_t> overlapping_;  // keys of the candidates that overlap
-    uint32_t inBroadphase_ = 0;        // colliders in the grid or oversize_
-    std::vector<uint32_t> rayStamps_;  // per collider slot: last ray that tested it
-    std::vector<uint16_t> epochs_;     // per collider slot: moves on when disabled or destroyed
-    std::vector<uint64_t> dirtyBits_;  // bit per collider slot: dirty in the running step
-    uint32_t rayStamp_ = 0;            // id of the current ray
-    uint32_t layerMatrix_[kLayerCount];  // bit b of row a: layers a and b meet
-    std::vector<ContactEvent> events_;  // events of the last step, sorted
+    std::vector<uint64_t> candidates_;       // pairs (slot << 32 | slot) that passed the filters
+    std::vector<uint8_t> candidateKinds_;    // per candidate: kind of first * 3 + kind of second
+    uint32_t candidateCount_ = 0;            // used part of candidates_
+    std::vector<uint64_t> byKinds_;          // candidates grouped by their pair of kinds
+    std::vector<uint64_t> overlapping_;      // keys of the candidates that overlap
+    uint32_t inBroadphase_ = 0;              // colliders in the grid or oversize_
+    std::vector<uint32_t> rayStamps_;        // per collider slot: last ray that tested it
+    std::vector<uint16_t> epochs_;           // per collider slot: moves on when disabled or destroyed
+    std::vector<uint64_t> dirtyBits_;        // bit per collider slot: dirty in the running step
+    uint32_t rayStamp_ = 0;                  // id of the current ray
+    uint32_t layerMatrix_[kLayerCount];      // bit b of row a: layers a and b meet
+    std::vector<ContactEvent> events_;       // events of the last step, sorted
     struct EventKey {
         uint64_t serialA;  // creation order of the event's colliders
         uint64_t serialB;
-        uint32_t index;    // position in events_ before sorting
+        uint32_t index;  // position in events_ before sorting
     };
     std::vector<EventKey> eventKeys_;       // scratch of SortEvents
     std::vector<ContactEvent> eventOrder_;  // scratch of SortEvents
-    uint32_t step_ = 0;                 // steps that had changed colliders
-    uint64_t nextSerial_ = 1;           // serial of the next collider created
-    bool draining_ = false;             // DrainEvents is running
+    uint32_t step_ = 0;                     // steps that had changed colliders
+    uint64_t nextSerial_ = 1;               // serial of the next collider created
+    bool draining_ = false;                 // DrainEvents is running
 
     SlotAllocator bodySlots_;
     std::vector<BodySlot> bodies_;  // per body slot

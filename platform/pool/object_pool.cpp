@@ -83,13 +83,13 @@ void ObjectPool::DespawnAll() {
 }
 
 int ObjectPool::CountSpawned() const {
-    return static_cast<int>(std::count_if(spawned_.begin(), spawned_.end(),
-                                          [](const Entry& e) { return !IsGoneOrGoing(e.clone); }));
+    return static_cast<int>(
+        std::count_if(spawned_.begin(), spawned_.end(), [](const Entry& e) { return !IsGoneOrGoing(e.clone); }));
 }
 
 int ObjectPool::CountInactive() const {
-    return static_cast<int>(std::count_if(reserve_.begin(), reserve_.end(),
-                                          [](const Entry& e) { return !IsGoneOrGoing(e.clone); }));
+    return static_cast<int>(
+        std::count_if(reserve_.begin(), reserve_.end(), [](const Entry& e) { return !IsGoneOrGoing(e.clone); }));
 }
 
 bool ObjectPool::IsSpawned(const GameObject* clone) const { return clone && FindIn(spawned_, clone) >= 0; }

@@ -9,9 +9,9 @@ namespace tt::render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kWalkBob = 0.08f;     // metres at the top of each step
-constexpr float kCheerJump = 0.45f;   // metres at the top of each hop
-constexpr float kPunchLean = 18.0f;   // degrees of lean with the fist fully out
+constexpr float kWalkBob = 0.08f;    // metres at the top of each step
+constexpr float kCheerJump = 0.45f;  // metres at the top of each hop
+constexpr float kPunchLean = 18.0f;  // degrees of lean with the fist fully out
 
 bool Contains(const std::string& lower, std::string_view word) { return lower.find(word) != std::string::npos; }
 
@@ -36,9 +36,7 @@ FigurePose PoseFigure(FigureMotion motion, float normalizedTime) {
     const float t = std::clamp(normalizedTime, 0.0f, 1.0f);
     FigurePose p;
     switch (motion) {
-        case FigureMotion::Idle:
-            p.squash = 1.0f + 0.03f * std::sin(2.0f * kPi * t);
-            break;
+        case FigureMotion::Idle: p.squash = 1.0f + 0.03f * std::sin(2.0f * kPi * t); break;
         case FigureMotion::Walk:  // two steps per cycle, the body up between footfalls
             p.lift = kWalkBob * std::abs(std::sin(2.0f * kPi * t));
             p.leanDeg = 8.0f;

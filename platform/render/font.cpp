@@ -98,7 +98,8 @@ float Font::LineWidth(const std::vector<TextRun>& line, float pixelSize) const {
     return w;
 }
 
-void Font::AddLine(const std::vector<TextRun>& line, float pixelSize, glm::vec2 pen, std::vector<GlyphQuad>& out) const {
+void Font::AddLine(const std::vector<TextRun>& line, float pixelSize, glm::vec2 pen,
+                   std::vector<GlyphQuad>& out) const {
     const float s = pixelSize / kBakeHeight;
     const float inv = 1.0f / static_cast<float>(kAtlasSize);
     for (const TextRun& run : line) {

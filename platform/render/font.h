@@ -22,9 +22,9 @@ struct GlyphQuad {
 
 class Font {
 public:
-    static constexpr int kAtlasSize = 1024;     // pixels on each side of the atlas
-    static constexpr float kBakeHeight = 64.0f; // pixel height the glyphs are baked at
-    static constexpr uint32_t kFirstChar = 32;  // space; the atlas covers Latin-1 up to 255
+    static constexpr int kAtlasSize = 1024;      // pixels on each side of the atlas
+    static constexpr float kBakeHeight = 64.0f;  // pixel height the glyphs are baked at
+    static constexpr uint32_t kFirstChar = 32;   // space; the atlas covers Latin-1 up to 255
     static constexpr uint32_t kCharCount = 224;
 
     // Reads and bakes the face; false with the reason in `error` when the file is unusable.

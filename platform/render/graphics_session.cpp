@@ -8,8 +8,8 @@ namespace tt::render {
 namespace {
 
 std::unique_ptr<GraphicsSession> gSession;  // at most one context per process
-bool gVideoUp = false;                       // SDL's video subsystem is initialised
-bool gVideoOffscreen = false;                // ... on the offscreen driver
+bool gVideoUp = false;                      // SDL's video subsystem is initialised
+bool gVideoOffscreen = false;               // ... on the offscreen driver
 
 void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 

@@ -12,10 +12,10 @@
 namespace tt::render {
 
 struct GraphicsSession {
-    SDL_Window* window = nullptr;    // the game window, or the hidden offscreen surface
-    SDL_GLContext context = nullptr; // current on the main thread while the session lives
-    bool offscreen = false;          // made for screenshots and tests, never shown
-    int frameSamples = 0;            // multisampling of every drawn frame (FrameSamplesFor the renderer)
+    SDL_Window* window = nullptr;     // the game window, or the hidden offscreen surface
+    SDL_GLContext context = nullptr;  // current on the main thread while the session lives
+    bool offscreen = false;           // made for screenshots and tests, never shown
+    int frameSamples = 0;             // multisampling of every drawn frame (FrameSamplesFor the renderer)
     SceneRenderer renderer;
 
     ~GraphicsSession();

@@ -10,9 +10,9 @@ namespace tt::render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kDecorSpacing = 1.7f;   // metres between decor candidates
-constexpr float kDecorChance = 0.45f;   // share of clear candidates that get an item
-constexpr float kTreeShare = 0.6f;      // of the placed items, this many are trees
+constexpr float kDecorSpacing = 1.7f;  // metres between decor candidates
+constexpr float kDecorChance = 0.45f;  // share of clear candidates that get an item
+constexpr float kTreeShare = 0.6f;     // of the placed items, this many are trees
 
 // A well-mixed hash of a grid cell and a salt, as a number in [0, 1).
 float Hash01(int i, int j, uint32_t salt) {
@@ -112,7 +112,8 @@ std::vector<DecorItem> PlaceDecor(const IslandShape& island, const DecorObstacle
             if (Hash01(i, j, 1) > kDecorChance) continue;
             const glm::vec2 jitter(Hash01(i, j, 2) - 0.5f, Hash01(i, j, 3) - 0.5f);
             const glm::vec2 p =
-                island.centre + (glm::vec2(static_cast<float>(i), static_cast<float>(j)) + jitter * 0.8f) * kDecorSpacing;
+                island.centre +
+                (glm::vec2(static_cast<float>(i), static_cast<float>(j)) + jitter * 0.8f) * kDecorSpacing;
             if (!Clear(p, island, obstacles)) continue;
             DecorItem item;
             item.kind = Hash01(i, j, 4) < kTreeShare ? DecorKind::Tree : DecorKind::Rock;

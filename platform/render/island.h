@@ -12,10 +12,10 @@
 namespace tt::render {
 
 struct IslandShape {
-    glm::vec2 centre{0.0f};  // world x, z of the ground box's centre
+    glm::vec2 centre{0.0f};       // world x, z of the ground box's centre
     glm::vec2 half{8.0f, 13.0f};  // half extents of the box in x and z; the grass reaches them
-    float top = 0.0f;        // world height of the grass
-    float cornerRadius = 3.0f;  // rounding of the four corners, metres
+    float top = 0.0f;             // world height of the grass
+    float cornerRadius = 3.0f;    // rounding of the four corners, metres
 
     // Signed distance from the grass edge in the ground plane: negative inside.
     float SignedDistance(glm::vec2 xz) const;
@@ -27,10 +27,10 @@ struct IslandShape {
 
 // The things decor must keep clear of.
 struct DecorObstacles {
-    std::vector<glm::vec2> towers;         // tower feet (x, z)
-    std::vector<glm::vec2> castles;        // castle centres
+    std::vector<glm::vec2> towers;              // tower feet (x, z)
+    std::vector<glm::vec2> castles;             // castle centres
     std::vector<std::vector<glm::vec2>> paths;  // path points, one list per path or road
-    std::vector<float> pathHalfWidths;     // half the drawn width of each path
+    std::vector<float> pathHalfWidths;          // half the drawn width of each path
 };
 
 enum class DecorKind : uint8_t { Tree, Rock };

@@ -37,10 +37,10 @@ void TriFacing(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 out
 }
 
 constexpr glm::vec4 Paint(float r, float g, float b) { return {r, g, b, 1.0f}; }
-constexpr glm::vec4 kRoofPaint = Paint(0.478f, 0.353f, 0.263f);   // #7A5A43
+constexpr glm::vec4 kRoofPaint = Paint(0.478f, 0.353f, 0.263f);  // #7A5A43
 constexpr glm::vec4 kWoodPaint = Paint(0.60f, 0.44f, 0.30f);
-constexpr glm::vec4 kDarkPaint = Paint(0.24f, 0.19f, 0.17f);      // door openings, arrow slits
-constexpr glm::vec4 kSandPaint = Paint(0.910f, 0.827f, 0.635f);   // #E8D3A2
+constexpr glm::vec4 kDarkPaint = Paint(0.24f, 0.19f, 0.17f);     // door openings, arrow slits
+constexpr glm::vec4 kSandPaint = Paint(0.910f, 0.827f, 0.635f);  // #E8D3A2
 constexpr glm::vec4 kWetSandPaint = Paint(0.83f, 0.74f, 0.55f);
 constexpr glm::vec4 kShelfPaint = Paint(0.44f, 0.82f, 0.88f);
 constexpr glm::vec4 kSkirtPaint = Paint(0.30f, 0.62f, 0.74f);
@@ -52,9 +52,10 @@ constexpr glm::vec4 kFlagPaint = Paint(0.239f, 0.482f, 0.878f);  // player blue
 void Box(MeshData& m, glm::vec3 lo, glm::vec3 hi, glm::vec4 paint = kMaterial) {
     const glm::vec3 c = (lo + hi) * 0.5f;
     auto corner = [&](int x, int y, int z) { return glm::vec3(x ? hi.x : lo.x, y ? hi.y : lo.y, z ? hi.z : lo.z); };
-    const int faces[6][4][3] = {{{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}},
-                                {{1, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}},
-                                {{0, 1, 1}, {1, 1, 1}, {1, 1, 0}, {0, 1, 0}}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}};
+    const int faces[6][4][3] = {
+        {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}},
+        {{1, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}},
+        {{0, 1, 1}, {1, 1, 1}, {1, 1, 0}, {0, 1, 0}}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}};
     for (const auto& f : faces) {
         const glm::vec3 a = corner(f[0][0], f[0][1], f[0][2]), b = corner(f[1][0], f[1][1], f[1][2]);
         const glm::vec3 cc = corner(f[2][0], f[2][1], f[2][2]), d = corner(f[3][0], f[3][1], f[3][2]);
@@ -262,7 +263,8 @@ MeshData BuildRock() {
     for (int s = 0; s < 7; ++s) {
         const float a0 = 2.0f * kPi * static_cast<float>(s) / 7.0f, a1 = 2.0f * kPi * static_cast<float>(s + 1) / 7.0f;
         const glm::vec3 b0 = OnCircle(a0, radii[s], 0.0f), b1 = OnCircle(a1, radii[(s + 1) % 7], 0.0f);
-        const glm::vec3 m0 = OnCircle(a0 + 0.2f, radii[s] * 0.7f, 0.26f), m1 = OnCircle(a1 + 0.2f, radii[(s + 1) % 7] * 0.7f, 0.26f);
+        const glm::vec3 m0 = OnCircle(a0 + 0.2f, radii[s] * 0.7f, 0.26f),
+                        m1 = OnCircle(a1 + 0.2f, radii[(s + 1) % 7] * 0.7f, 0.26f);
         const glm::vec3 out = (b0 + b1) * 0.5f;
         TriFacing(m, b0, b1, m1, out, kRockPaint);
         TriFacing(m, b0, m1, m0, out, kRockPaint);
@@ -280,8 +282,8 @@ MeshData BuildIsland(const IslandShape& shape) {
         glm::vec4 paint;
     };
     // Grass rings towards the middle, then the beach, its wet foot, the shelf and the skirt.
-    const Band bands[] = {{5.5f, 0.0f, kMaterial},   {3.0f, 0.0f, kMaterial},     {1.2f, 0.0f, kMaterial},
-                          {0.0f, 0.0f, kMaterial},   {-0.8f, 0.36f, kSandPaint},  {-1.3f, 0.56f, kWetSandPaint},
+    const Band bands[] = {{5.5f, 0.0f, kMaterial},     {3.0f, 0.0f, kMaterial},    {1.2f, 0.0f, kMaterial},
+                          {0.0f, 0.0f, kMaterial},     {-0.8f, 0.36f, kSandPaint}, {-1.3f, 0.56f, kWetSandPaint},
                           {-2.6f, 0.66f, kShelfPaint}, {-3.2f, 2.5f, kSkirtPaint}};
     std::vector<std::vector<glm::vec3>> rings;
     for (const Band& b : bands) {
@@ -308,7 +310,8 @@ MeshData BuildIsland(const IslandShape& shape) {
 }
 
 ModelMesh ModelByName(std::string_view name) {
-    constexpr std::string_view names[] = {"TowerBody", "ArcherRoof", "CanonPlatform", "TowerFloor", "Pennant", "Castle"};
+    constexpr std::string_view names[] = {"TowerBody",  "ArcherRoof", "CanonPlatform",
+                                          "TowerFloor", "Pennant",    "Castle"};
     for (int i = 0; i < static_cast<int>(ModelMesh::Count); ++i)
         if (names[i] == name) return static_cast<ModelMesh>(i);
     return ModelMesh::Count;
@@ -364,7 +367,7 @@ MeshData TowerFloor() {
     MeshData m;
     Prism(m, {0, 0, 0}, 0.5f, -0.5f, 0.5f, 8, kMaterial, kPi / 8);
     Prism(m, {0, 0, 0}, 0.54f, 0.3f, 0.5f, 8, kMaterial, kPi / 8);  // the ledge that marks a storey
-    const glm::vec3 face = OnCircle(kFront, 0.47f, 0.0f);  // one arrow slit, towards the camera
+    const glm::vec3 face = OnCircle(kFront, 0.47f, 0.0f);           // one arrow slit, towards the camera
     Box(m, face + glm::vec3(-0.04f, -0.22f, -0.06f), face + glm::vec3(0.04f, 0.12f, 0.02f), kDarkPaint);
     return m;
 }
@@ -412,7 +415,9 @@ MeshData Castle() {
 
 bool IsClosed(MeshKind kind) { return kind != MeshKind::Plane && kind != MeshKind::Quad; }
 
-bool IsClosed(ExtraMesh kind) { return kind != ExtraMesh::Disc && kind != ExtraMesh::Water && kind != ExtraMesh::Count; }
+bool IsClosed(ExtraMesh kind) {
+    return kind != ExtraMesh::Disc && kind != ExtraMesh::Water && kind != ExtraMesh::Count;
+}
 
 bool IsClosed(ModelMesh model) { return model != ModelMesh::Pennant && model != ModelMesh::Count; }
 

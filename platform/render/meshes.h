@@ -25,12 +25,12 @@ struct MeshVertex {
 
 // Shapes beyond the engine's mesh kinds that the renderer draws itself.
 enum class ExtraMesh {
-    Disc,   // 1 across in y = 0, facing +y: blob shadows
-    Cone,   // 1 across at y = -0.5, apex at y = 0.5: roofs
-    Water,  // the plane's 10 x 10 in a grid of facets the shader moves as waves
-    Tree,   // trunk and two canopy tiers, 1.6 tall from y = 0; the canopy takes the material
-    Rock,   // a squat faceted boulder from y = 0, painted grey, closed by its base
-    Pebble, // a sphere of few facets, 1 across: fists and helmets, drawn by the hundred
+    Disc,    // 1 across in y = 0, facing +y: blob shadows
+    Cone,    // 1 across at y = -0.5, apex at y = 0.5: roofs
+    Water,   // the plane's 10 x 10 in a grid of facets the shader moves as waves
+    Tree,    // trunk and two canopy tiers, 1.6 tall from y = 0; the canopy takes the material
+    Rock,    // a squat faceted boulder from y = 0, painted grey, closed by its base
+    Pebble,  // a sphere of few facets, 1 across: fists and helmets, drawn by the hundred
     Count
 };
 

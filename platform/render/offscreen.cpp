@@ -110,7 +110,8 @@ bool RenderToPixelsSampled(int w, int h, int samples, std::vector<uint8_t>& rgba
     rgba.resize(bottomUp.size());
     const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::memcpy(rgba.data() + static_cast<size_t>(y) * row, bottomUp.data() + static_cast<size_t>(h - 1 - y) * row, row);
+        std::memcpy(rgba.data() + static_cast<size_t>(y) * row, bottomUp.data() + static_cast<size_t>(h - 1 - y) * row,
+                    row);
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // a frame is opaque, whatever blending left in alpha
     if (!clean && error) *error = "OpenGL errors while drawing";
     return clean;

@@ -56,17 +56,17 @@ constexpr float kTowerPathHalfWidth = 0.45f;
 constexpr float kEnemyRoadHalfWidth = 0.65f;
 constexpr float kStripRim = 0.14f;
 constexpr float kStripLift = 0.02f;
-constexpr glm::vec4 kSand{0.910f, 0.827f, 0.635f, 1.0f};    // #E8D3A2
+constexpr glm::vec4 kSand{0.910f, 0.827f, 0.635f, 1.0f};        // #E8D3A2
 constexpr glm::vec4 kRoadSand{0.86f, 0.76f, 0.56f, 1.0f};       // enemy roads: a trodden, darker sand
 constexpr glm::vec4 kStripRimColor{0.70f, 0.58f, 0.40f, 1.0f};  // the edge that sets a strip off the grass
-constexpr glm::vec4 kBone{0.95f, 0.92f, 0.82f, 1.0f};       // the boss's horns
-constexpr glm::vec4 kIron{0.36f, 0.38f, 0.42f, 1.0f};       // helmets
+constexpr glm::vec4 kBone{0.95f, 0.92f, 0.82f, 1.0f};           // the boss's horns
+constexpr glm::vec4 kIron{0.36f, 0.38f, 0.42f, 1.0f};           // helmets
 constexpr float kWorldUiScale = 1.5f;  // world UI size against the screen canvases, for phone reading
 constexpr glm::vec4 kCardColour{0.49f, 0.83f, 0.40f, 1.0f};  // an affordable upgrade: fresh green under dark text
-constexpr glm::vec3 kLeaf{0.33f, 0.62f, 0.30f};  // what tree canopies lean towards on any ground
-constexpr glm::vec4 kWater{0.310f, 0.702f, 0.851f, 1.0f};   // #4FB3D9
-constexpr glm::vec4 kHead{0.961f, 0.812f, 0.659f, 1.0f};    // warm skin tone, the same for every side
-constexpr glm::vec4 kShadow{0.05f, 0.10f, 0.05f, 0.35f};    // blob under a figure
+constexpr glm::vec3 kLeaf{0.33f, 0.62f, 0.30f};              // what tree canopies lean towards on any ground
+constexpr glm::vec4 kWater{0.310f, 0.702f, 0.851f, 1.0f};    // #4FB3D9
+constexpr glm::vec4 kHead{0.961f, 0.812f, 0.659f, 1.0f};     // warm skin tone, the same for every side
+constexpr glm::vec4 kShadow{0.05f, 0.10f, 0.05f, 0.35f};     // blob under a figure
 // Key light from the upper left of the screen and a little towards the camera; cool fill opposite.
 const glm::vec3 kKeyDir = glm::normalize(glm::vec3(-0.45f, 0.80f, -0.40f));
 const glm::vec3 kFillDir = glm::normalize(glm::vec3(0.60f, 0.30f, 0.50f));
@@ -274,7 +274,8 @@ unsigned CompileShader(GLenum type, const char* body, std::string* error, const 
     return s;
 }
 
-unsigned LinkProgram(const char* vs, const char* fs, std::string* error, const char* defines = "", const char* prelude = "") {
+unsigned LinkProgram(const char* vs, const char* fs, std::string* error, const char* defines = "",
+                     const char* prelude = "") {
     const unsigned v = CompileShader(GL_VERTEX_SHADER, vs, error, defines, prelude);
     const unsigned f = v ? CompileShader(GL_FRAGMENT_SHADER, fs, error, defines, prelude) : 0;
     if (!f) {
@@ -490,8 +491,8 @@ void SceneRenderer::AddFigure(GameObject* go, const glm::mat4& base, const glm::
     AddMesh(static_cast<int>(MeshKind::Capsule), Shade::Lit,
             root * Trs({0.0f, 0.55f, 0.0f}, {bodyWidth, 0.35f * pose.squash, bodyWidth}), color);
     AddEnemyGear(owner, root * Trs({0.0f, 1.05f * pose.squash, 0.02f}, glm::vec3(1.0f)), color);
-    AddMesh(static_cast<int>(MeshKind::Sphere), Shade::Lit, root * Trs({0.0f, 1.05f * pose.squash, 0.02f}, glm::vec3(0.38f)),
-            {kHead.x, kHead.y, kHead.z, color.w});
+    AddMesh(static_cast<int>(MeshKind::Sphere), Shade::Lit,
+            root * Trs({0.0f, 1.05f * pose.squash, 0.02f}, glm::vec3(0.38f)), {kHead.x, kHead.y, kHead.z, color.w});
     const float reach = 0.12f + 0.32f * pose.punch;  // the fists ride at the sides, the right one punches
     // Fists are small on screen: the few-faceted sphere keeps hundreds of figures cheap to draw.
     AddMesh(kPebbleMesh, Shade::Lit, root * Trs({0.24f, 0.62f, reach}, glm::vec3(0.15f)), color);
@@ -518,7 +519,8 @@ void SceneRenderer::AddEnemyGear(GameObject* owner, const glm::mat4& head, const
     for (float side : {-1.0f, 1.0f}) {
         glm::mat4 horn = head * Trs({0.2f * side, 0.2f, 0.0f}, glm::vec3(1.0f));
         horn = glm::rotate(horn, glm::radians(-35.0f * side), {0.0f, 0.0f, 1.0f});
-        AddMesh(kConeMesh, Shade::Lit, horn * Trs({0.0f, 0.1f, 0.0f}, {0.1f, 0.26f, 0.1f}), {kBone.x, kBone.y, kBone.z, color.w});
+        AddMesh(kConeMesh, Shade::Lit, horn * Trs({0.0f, 0.1f, 0.0f}, {0.1f, 0.26f, 0.1f}),
+                {kBone.x, kBone.y, kBone.z, color.w});
     }
 }
 
@@ -563,15 +565,16 @@ void SceneRenderer::AddTrail(GameObject* go, const glm::vec3& cameraPos) {
             const float t0 = static_cast<float>(i - 1) / static_cast<float>(n - 1);
             const float t1 = static_cast<float>(i) / static_cast<float>(n - 1);
             const std::vector<glm::vec3> seg{pts[i - 1].position, pts[i].position};
-            AddLine(seg, {c.x, c.y, c.z, c.w * (t0 + t1) * 0.5f}, tr->width * t1, false, {1, 1}, {0, 0}, false, cameraPos);
+            AddLine(seg, {c.x, c.y, c.z, c.w * (t0 + t1) * 0.5f}, tr->width * t1, false, {1, 1}, {0, 0}, false,
+                    cameraPos);
         }
     }
 }
 
 void SceneRenderer::AddParticles(GameObject* go, const glm::mat4& cameraRot) {
     // The win burst is confetti: every particle takes one of the party colours in turn.
-    static constexpr glm::vec3 kConfetti[] = {{0.96f, 0.77f, 0.26f}, {0.24f, 0.48f, 0.88f}, {0.91f, 0.33f, 0.40f},
-                                              {0.40f, 0.80f, 0.45f}, {1.0f, 1.0f, 1.0f}};
+    static constexpr glm::vec3 kConfetti[] = {
+        {0.96f, 0.77f, 0.26f}, {0.24f, 0.48f, 0.88f}, {0.91f, 0.33f, 0.40f}, {0.40f, 0.80f, 0.45f}, {1.0f, 1.0f, 1.0f}};
     const bool confetti = go->name == "WinParticle";
     for (ParticleSystem* ps : go->GetComponents<ParticleSystem>()) {
         if (!ps->enabled()) continue;
@@ -579,8 +582,10 @@ void SceneRenderer::AddParticles(GameObject* go, const glm::mat4& cameraRot) {
         for (const Particle& p : ps->particles()) {
             const float life = p.lifetime > 0.0f ? p.age / p.lifetime : 1.0f;
             const float fade = life > 0.7f ? std::max(0.0f, (1.0f - life) / 0.3f) : 1.0f;
-            const glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position) * cameraRot * glm::scale(glm::mat4(1.0f), glm::vec3(p.size));
-            const glm::vec3 rgb = confetti ? kConfetti[index++ % std::size(kConfetti)] : glm::vec3(p.color.r, p.color.g, p.color.b);
+            const glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position) * cameraRot *
+                                glm::scale(glm::mat4(1.0f), glm::vec3(p.size));
+            const glm::vec3 rgb =
+                confetti ? kConfetti[index++ % std::size(kConfetti)] : glm::vec3(p.color.r, p.color.g, p.color.b);
             AddMesh(static_cast<int>(MeshKind::Quad), Shade::Sprite, m, {rgb, p.color.a * fade});
         }
     }
@@ -625,7 +630,8 @@ void SceneRenderer::CollectObject(GameObject* go, const glm::vec3& cameraPos, co
         if (auto* mr = dynamic_cast<MeshRenderer*>(comp.get())) {
             const glm::mat4& world = go->transform()->localToWorldMatrix();
             const glm::vec4 color = MaterialColor(*mr);
-            const bool figure = dynamic_cast<SkinnedMeshRenderer*>(mr) && (mr->meshName == "Figure" || FigureAnimator(go));
+            const bool figure =
+                dynamic_cast<SkinnedMeshRenderer*>(mr) && (mr->meshName == "Figure" || FigureAnimator(go));
             const ModelMesh model = mr->mesh == MeshKind::Model ? ModelByName(mr->meshName) : ModelMesh::Count;
             if (figure) AddFigure(go, world, color);
             else if (rootObject && go->name == kIslandObject && mr->mesh == MeshKind::Cube) UseIsland(world, color);
@@ -694,7 +700,8 @@ void SceneRenderer::AddGroundStrip(const std::vector<glm::vec2>& pts, float half
     };
     for (size_t i = 1; i < pts.size(); ++i) {
         const glm::vec2 s0 = side(i - 1), s1 = side(i);
-        const LineVertex q[4] = {vertex(pts[i - 1] - s0), vertex(pts[i] - s1), vertex(pts[i] + s1), vertex(pts[i - 1] + s0)};
+        const LineVertex q[4] = {vertex(pts[i - 1] - s0), vertex(pts[i] - s1), vertex(pts[i] + s1),
+                                 vertex(pts[i - 1] + s0)};
         for (int k : {0, 1, 2, 0, 2, 3}) groundVerts_.push_back(q[k]);
     }
     // Round-ish ends: a square cap half a width long hides the strip's cut.
@@ -702,7 +709,8 @@ void SceneRenderer::AddGroundStrip(const std::vector<glm::vec2>& pts, float half
         const glm::vec2 s0 = side(end);
         const glm::vec2 out = glm::vec2(s0.y, -s0.x) * (end == 0 ? 1.0f : -1.0f);
         const glm::vec2 p = pts[end];
-        const LineVertex q[4] = {vertex(p - s0), vertex(p - s0 * 0.6f + out), vertex(p + s0 * 0.6f + out), vertex(p + s0)};
+        const LineVertex q[4] = {vertex(p - s0), vertex(p - s0 * 0.6f + out), vertex(p + s0 * 0.6f + out),
+                                 vertex(p + s0)};
         for (int k : {0, 1, 2, 0, 2, 3}) groundVerts_.push_back(q[k]);
     }
 }
@@ -732,7 +740,8 @@ void SceneRenderer::AddPathsAndDecor() {
         m = glm::rotate(m, d.turn, {0.0f, 1.0f, 0.0f});
         m = glm::scale(m, glm::vec3(d.scale));
         AddMesh(d.kind == DecorKind::Tree ? kTreeMesh : kRockMesh, Shade::Lit, m, canopy);
-        AddMesh(kDiscMesh, Shade::Blob, Trs(d.position + glm::vec3(0.0f, 0.03f, 0.0f), glm::vec3(1.1f * d.scale, 1.0f, 1.1f * d.scale)),
+        AddMesh(kDiscMesh, Shade::Blob,
+                Trs(d.position + glm::vec3(0.0f, 0.03f, 0.0f), glm::vec3(1.1f * d.scale, 1.0f, 1.1f * d.scale)),
                 kShadow);
     }
 }
@@ -764,7 +773,8 @@ void SceneRenderer::BuildLayout() {
     const glm::vec4 path = sandyGround ? glm::mix(kSand, glm::vec4(1.0f), 0.55f) : kSand;
     const glm::vec4 road = sandyGround ? glm::mix(kRoadSand, glm::vec4(1.0f), 0.4f) : kRoadSand;
     for (size_t i = 0; i < lists.size(); ++i) AddGroundStrip(lists[i], halves[i] + kStripRim, y - 0.005f, rim);
-    for (size_t i = 0; i < lists.size(); ++i) AddGroundStrip(lists[i], halves[i], y, halves[i] < kEnemyRoadHalfWidth ? path : road);
+    for (size_t i = 0; i < lists.size(); ++i)
+        AddGroundStrip(lists[i], halves[i], y, halves[i] < kEnemyRoadHalfWidth ? path : road);
     if (islandSeen_) decor_ = PlaceDecor(island_, DecorObstacles{towerFeet_, castleFeet_, lists, halves});
 }
 
@@ -788,13 +798,15 @@ void SceneRenderer::FlushBuckets(const glm::mat4& viewProj, const glm::vec3& eye
         const unsigned program = shadePrograms_[static_cast<size_t>(shade)];
         bool bound = false;
         for (int mesh = 0; mesh < kMeshCount; ++mesh) {
-            const Bucket& b = buckets_[static_cast<size_t>(mesh)][static_cast<size_t>(shade) * 2 + (transparent ? 1 : 0)];
+            const Bucket& b =
+                buckets_[static_cast<size_t>(mesh)][static_cast<size_t>(shade) * 2 + (transparent ? 1 : 0)];
             const bool solid = shade == Shade::Lit && !transparent;
             const Bucket* mirrored = solid ? &mirrored_[static_cast<size_t>(mesh)] : nullptr;
             if (b.empty() && (!mirrored || mirrored->empty())) continue;
             if (!bound) {
                 gl::UseProgram(program);
-                gl::UniformMatrix4fv(gl::GetUniformLocation(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+                gl::UniformMatrix4fv(gl::GetUniformLocation(program, "uViewProj"), 1, GL_FALSE,
+                                     glm::value_ptr(viewProj));
                 gl::Uniform3f(gl::GetUniformLocation(program, "uEye"), eye.x, eye.y, eye.z);
                 gl::Uniform3f(gl::GetUniformLocation(program, "uKeyDir"), kKeyDir.x, kKeyDir.y, kKeyDir.z);
                 gl::Uniform3f(gl::GetUniformLocation(program, "uFillDir"), kFillDir.x, kFillDir.y, kFillDir.z);
@@ -939,7 +951,8 @@ UiRect FilledRect(UiRect r, FillMethod method, float fill) {
 void SpriteUv(SpriteArt art, glm::vec2& uvA, glm::vec2& uvB) {
     const int i = static_cast<int>(art);
     const float a = static_cast<float>(kSpriteAtlasSize);
-    const glm::vec2 cell(static_cast<float>((i % kSpriteColumns) * kSpriteCell), static_cast<float>((i / kSpriteColumns) * kSpriteCell));
+    const glm::vec2 cell(static_cast<float>((i % kSpriteColumns) * kSpriteCell),
+                         static_cast<float>((i / kSpriteColumns) * kSpriteCell));
     uvA = (cell + glm::vec2(0.5f)) / a;
     uvB = (cell + glm::vec2(static_cast<float>(kSpriteCell) - 0.5f)) / a;
 }
@@ -1027,7 +1040,9 @@ void SceneRenderer::DrawImage(GameObject* go, const Image& img, const UiRect& r,
         // A countdown ring: a faint full track under the arc that is left, clockwise from the top.
         constexpr int kSteps = 48;
         const float outer = 0.5f * std::min(r.size().x, r.size().y), inner = outer * 0.62f;
-        auto at = [&](float angle, float radius) { return r.center() + radius * glm::vec2(std::sin(angle), std::cos(angle)); };
+        auto at = [&](float angle, float radius) {
+            return r.center() + radius * glm::vec2(std::sin(angle), std::cos(angle));
+        };
         auto arc = [&](float share, const glm::vec4& c) {
             const float end = share * 6.2831853f;
             for (int i = 0; i < kSteps; ++i) {
@@ -1051,7 +1066,8 @@ void SceneRenderer::DrawImage(GameObject* go, const Image& img, const UiRect& r,
         return;
     }
     // Full-screen backdrops stay square; everything smaller gets rounded corners.
-    const bool backdrop = size.x >= 0.95f * static_cast<float>(Screen::width) && size.y >= 0.95f * static_cast<float>(Screen::height);
+    const bool backdrop =
+        size.x >= 0.95f * static_cast<float>(Screen::width) && size.y >= 0.95f * static_cast<float>(Screen::height);
     if (backdrop) PushUiQuad(r.min, r.max, {0, 0}, {1, 1}, col, 0.0f);
     else PushRounded(r, radius, col);
 }
@@ -1079,8 +1095,7 @@ void SceneRenderer::WalkUi(GameObject* go, const UiWalk& walk) {
             parentCentre = walk.centre + ui_detail::PlacementOf(parent->gameObject(), walk.canvas).centre * walk.scale;
         DrawImage(go, *img, r, walk.scale, parentCentre);
     }
-    if (const Text* text = go->GetComponent<Text>())
-        DrawText(go, r, text->fontSize * walk.scale * std::abs(p.scale.y));
+    if (const Text* text = go->GetComponent<Text>()) DrawText(go, r, text->fontSize * walk.scale * std::abs(p.scale.y));
     for (Transform* child : go->transform()->children()) WalkUi(child->gameObject(), walk);
 }
 

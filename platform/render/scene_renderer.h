@@ -31,10 +31,10 @@ struct UiWalk;
 struct MeshVertex;
 
 struct DrawStats {
-    int drawCalls = 0;   // instanced and plain draws issued in the last Draw
-    int instances = 0;   // mesh instances drawn (figure parts and particles count one each)
-    int uiQuads = 0;     // UI rectangles and glyphs
-    int triangles = 0;   // triangles sent to the GPU: every instance's, the lines', the strips' and the UI's
+    int drawCalls = 0;  // instanced and plain draws issued in the last Draw
+    int instances = 0;  // mesh instances drawn (figure parts and particles count one each)
+    int uiQuads = 0;    // UI rectangles and glyphs
+    int triangles = 0;  // triangles sent to the GPU: every instance's, the lines', the strips' and the UI's
 };
 
 class SceneRenderer {
@@ -96,8 +96,8 @@ private:
     void AddMesh(int mesh, Shade shade, const glm::mat4& model, const glm::vec4& color);
     void AddFigure(GameObject* go, const glm::mat4& base, const glm::vec4& color);
     void AddModel(const glm::mat4& base, const glm::vec4& color);
-    void AddLine(const std::vector<glm::vec3>& pts, const glm::vec4& color, float width, bool tile,
-                 glm::vec2 uvScale, glm::vec2 uvOffset, bool patterned, const glm::vec3& cameraPos);
+    void AddLine(const std::vector<glm::vec3>& pts, const glm::vec4& color, float width, bool tile, glm::vec2 uvScale,
+                 glm::vec2 uvOffset, bool patterned, const glm::vec3& cameraPos);
     void AddTrail(GameObject* go, const glm::vec3& cameraPos);
     void AddParticles(GameObject* go, const glm::mat4& cameraRot);
     void AddGroundStrip(const std::vector<glm::vec2>& pts, float halfWidth, float y, const glm::vec4& color);
@@ -137,13 +137,13 @@ private:
 
     // The island as last drawn; its mesh is built again only when the ground box changes.
     IslandShape island_;
-    bool islandBuilt_ = false;   // the island bucket's mesh matches island_
-    bool islandSeen_ = false;    // an island was found in this frame's scene
+    bool islandBuilt_ = false;  // the island bucket's mesh matches island_
+    bool islandSeen_ = false;   // an island was found in this frame's scene
     // Path strips and decor made for the layout they were computed from; made again when the
     // layout's hash changes (another level, another ground, a moved tower or path).
     std::vector<DecorItem> decor_;
     uint64_t layoutKey_ = 0;
-    glm::vec4 groundColor_{1.0f};  // the island's material colour this frame (tints the trees)
+    glm::vec4 groundColor_{1.0f};                    // the island's material colour this frame (tints the trees)
     std::vector<glm::vec2> towerFeet_, castleFeet_;  // this frame's decor obstacles
     std::vector<PathSeen> paths_;
     std::vector<WorldUi> worldUi_;
@@ -154,7 +154,8 @@ private:
     std::array<std::array<Bucket, 2 * static_cast<int>(Shade::Count)>, kMeshCount> buckets_;
     std::array<Bucket, kMeshCount> mirrored_;  // solid lit instances of closed shapes whose transform mirrors them
     std::vector<LineVertex> lineVerts_;
-    std::vector<LineVertex> groundVerts_;  // path strips, drawn right after the solid shapes; kept while the layout holds
+    std::vector<LineVertex>
+        groundVerts_;  // path strips, drawn right after the solid shapes; kept while the layout holds
     std::vector<UiVertex> uiVerts_;
     DrawStats stats_;
 };

@@ -132,10 +132,10 @@ void PaintCoin(Painter& c, vec2 at, float r) {
 void PaintHand(Painter& c) {
     // A white glove pointing up with its index finger, fingertip at the top middle.
     auto glove = [](vec2 p) {
-        float d = Segment(p, {0.0f, 0.72f}, {0.0f, 0.0f}, 0.17f);                          // index finger
-        d = std::min(d, RoundBox(p, {0.12f, -0.2f}, {0.36f, 0.32f}, 0.16f));               // palm
+        float d = Segment(p, {0.0f, 0.72f}, {0.0f, 0.0f}, 0.17f);                                   // index finger
+        d = std::min(d, RoundBox(p, {0.12f, -0.2f}, {0.36f, 0.32f}, 0.16f));                        // palm
         for (float x : {0.2f, 0.38f}) d = std::min(d, Segment(p, {x, 0.08f}, {x, -0.05f}, 0.14f));  // curled fingers
-        d = std::min(d, Segment(p, {-0.2f, -0.1f}, {-0.42f, 0.14f}, 0.12f));               // thumb
+        d = std::min(d, Segment(p, {-0.2f, -0.1f}, {-0.42f, 0.14f}, 0.12f));                        // thumb
         return d;
     };
     c.Outlined(glove, {1.0f, 1.0f, 1.0f});
@@ -153,17 +153,22 @@ void PaintCastleHp(Painter& c) {
     c.Fill([](vec2 p) { return Ellipse(p, {-0.3f, 0.28f}, {0.16f, 0.1f}); }, {1.0f, 0.75f, 0.75f});
     // A small white tower on the heart: what the hit points protect.
     c.Fill([](vec2 p) { return RoundBox(p, {0.0f, -0.08f}, {0.18f, 0.26f}, 0.02f); }, {1.0f, 1.0f, 1.0f});
-    for (float x : {-0.13f, 0.0f, 0.13f}) c.Fill([x](vec2 p) { return RoundBox(p, {x, 0.22f}, {0.045f, 0.07f}, 0.01f); }, {1.0f, 1.0f, 1.0f});
+    for (float x : {-0.13f, 0.0f, 0.13f})
+        c.Fill([x](vec2 p) { return RoundBox(p, {x, 0.22f}, {0.045f, 0.07f}, 0.01f); }, {1.0f, 1.0f, 1.0f});
     c.Fill([](vec2 p) { return RoundBox(p, {0.0f, -0.22f}, {0.06f, 0.12f}, 0.05f); }, {0.90f, 0.25f, 0.25f});
 }
 
 void PaintUnitSpeed(Painter& c) {
     const vec3 green{0.36f, 0.78f, 0.36f};
     for (float x : {-0.28f, 0.22f})
-        c.Outlined([x](vec2 p) { return std::min(Segment(p, {x - 0.3f, 0.5f}, {x + 0.22f, 0.0f}, 0.13f),
-                                                 Segment(p, {x - 0.3f, -0.5f}, {x + 0.22f, 0.0f}, 0.13f)); },
-                   green);
-    for (float y : {0.62f, -0.62f}) c.Fill([y](vec2 p) { return Segment(p, {-0.85f, y}, {-0.55f, y}, 0.05f); }, kOutline);
+        c.Outlined(
+            [x](vec2 p) {
+                return std::min(Segment(p, {x - 0.3f, 0.5f}, {x + 0.22f, 0.0f}, 0.13f),
+                                Segment(p, {x - 0.3f, -0.5f}, {x + 0.22f, 0.0f}, 0.13f));
+            },
+            green);
+    for (float y : {0.62f, -0.62f})
+        c.Fill([y](vec2 p) { return Segment(p, {-0.85f, y}, {-0.55f, y}, 0.05f); }, kOutline);
 }
 
 void PaintArrowDamage(Painter& c) {
@@ -171,17 +176,23 @@ void PaintArrowDamage(Painter& c) {
     c.Outlined([&](vec2 p) { return Segment(p, tail, tip - vec2(0.2f), 0.07f); }, {0.62f, 0.43f, 0.26f});
     c.Outlined([&](vec2 p) { return Triangle(p, tip, {0.2f, 0.62f}, {0.62f, 0.2f}); }, {0.80f, 0.82f, 0.86f});
     for (float k : {0.0f, 0.2f})
-        c.Outlined([&, k](vec2 p) { return Triangle(p, tail + vec2(k + 0.1f), tail + vec2(k - 0.18f, k + 0.32f),
-                                                   tail + vec2(k + 0.32f, k - 0.18f)); },
-                   {0.90f, 0.30f, 0.30f});
+        c.Outlined(
+            [&, k](vec2 p) {
+                return Triangle(p, tail + vec2(k + 0.1f), tail + vec2(k - 0.18f, k + 0.32f),
+                                tail + vec2(k + 0.32f, k - 0.18f));
+            },
+            {0.90f, 0.30f, 0.30f});
 }
 
 void PaintMoneyEarnings(Painter& c) {
     // A stack of coins seen from the side and one coin standing in front.
     for (int i = 0; i < 3; ++i) {
         const vec2 at(-0.25f, -0.55f + 0.26f * static_cast<float>(i));
-        c.Outlined([at](vec2 p) { return std::min(Ellipse(p, at, {0.5f, 0.2f}), RoundBox(p, at - vec2(0, 0.08f), {0.5f, 0.09f}, 0.0f)); },
-                   kGoldRim);
+        c.Outlined(
+            [at](vec2 p) {
+                return std::min(Ellipse(p, at, {0.5f, 0.2f}), RoundBox(p, at - vec2(0, 0.08f), {0.5f, 0.09f}, 0.0f));
+            },
+            kGoldRim);
         c.Fill([at](vec2 p) { return Ellipse(p, at + vec2(0, 0.02f), {0.42f, 0.14f}); }, kGold);
     }
     PaintCoin(c, {0.42f, 0.1f}, 0.48f);
@@ -198,7 +209,8 @@ void PaintBadge(Painter& c) {
 
 void PaintPause(Painter& c) {
     PaintBadge(c);
-    for (float x : {-0.22f, 0.22f}) c.Fill([x](vec2 p) { return RoundBox(p, {x, 0.0f}, {0.12f, 0.42f}, 0.05f); }, kSignWhite);
+    for (float x : {-0.22f, 0.22f})
+        c.Fill([x](vec2 p) { return RoundBox(p, {x, 0.0f}, {0.12f, 0.42f}, 0.05f); }, kSignWhite);
 }
 
 void PaintSettings(Painter& c) {
@@ -228,7 +240,8 @@ void Desaturate(std::vector<uint8_t>& px) {
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     return out;
 }
 

@@ -32,8 +32,8 @@ enum class SpriteArt {
 // picture (the upgrade buttons' backs) are drawn as rounded, raised cards in the image colour.
 enum class PanelStyle { None, Card, CardGrey };
 
-inline constexpr int kSpriteCell = 256;                 // pixels on each side of one sprite
-inline constexpr int kSpriteColumns = 4;                // cells per atlas row
+inline constexpr int kSpriteCell = 256;   // pixels on each side of one sprite
+inline constexpr int kSpriteColumns = 4;  // cells per atlas row
 inline constexpr int kSpriteAtlasSize = kSpriteCell * kSpriteColumns;
 
 // The art of a sprite name (any case): "coin" anywhere in the name is the coin; "hand", "star",

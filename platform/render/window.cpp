@@ -21,14 +21,15 @@ constexpr int kDefaultFrameRate = 60;  // the pace when the game sets none
 struct WindowRun {
     GraphicsSession* session = nullptr;
     bool quit = false;
-    bool paused = false;              // the application pause was sent and not yet undone
+    bool paused = false;                  // the application pause was sent and not yet undone
     std::map<SDL_FingerID, int> fingers;  // finger -> pointer id; the first finger down is 0
-    int drawW = 1, drawH = 1;         // drawable pixels
+    int drawW = 1, drawH = 1;             // drawable pixels
 };
 
 KeyCode MapKey(SDL_Keycode k) {
     switch (k) {
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Escape;
         case SDLK_RETURN: return KeyCode::Return;
         case SDLK_SPACE: return KeyCode::Space;
         case SDLK_BACKSPACE: return KeyCode::Backspace;
@@ -114,20 +115,25 @@ void OnEvent(WindowRun& run, const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
-            InputRecorder::Inject(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Down(MousePixel(run, e.button.x, e.button.y))
-                                                        : InputEvent::Up(MousePixel(run, e.button.x, e.button.y)));
+            InputRecorder::Inject(e.type == SDL_MOUSEBUTTONDOWN
+                                      ? InputEvent::Down(MousePixel(run, e.button.x, e.button.y))
+                                      : InputEvent::Up(MousePixel(run, e.button.x, e.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) InputRecorder::Inject(InputEvent::Move(MousePixel(run, e.motion.x, e.motion.y)));
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                InputRecorder::Inject(InputEvent::Move(MousePixel(run, e.motion.x, e.motion.y)));
             break;
         case SDL_FINGERDOWN:
-            InputRecorder::Inject(InputEvent::Down(FingerPixel(run, e.tfinger.x, e.tfinger.y), PointerFor(run, e.tfinger.fingerId)));
+            InputRecorder::Inject(
+                InputEvent::Down(FingerPixel(run, e.tfinger.x, e.tfinger.y), PointerFor(run, e.tfinger.fingerId)));
             break;
         case SDL_FINGERMOTION:
-            InputRecorder::Inject(InputEvent::Move(FingerPixel(run, e.tfinger.x, e.tfinger.y), PointerFor(run, e.tfinger.fingerId)));
+            InputRecorder::Inject(
+                InputEvent::Move(FingerPixel(run, e.tfinger.x, e.tfinger.y), PointerFor(run, e.tfinger.fingerId)));
             break;
         case SDL_FINGERUP:
-            InputRecorder::Inject(InputEvent::Up(FingerPixel(run, e.tfinger.x, e.tfinger.y), PointerFor(run, e.tfinger.fingerId)));
+            InputRecorder::Inject(
+                InputEvent::Up(FingerPixel(run, e.tfinger.x, e.tfinger.y), PointerFor(run, e.tfinger.fingerId)));
             run.fingers.erase(e.tfinger.fingerId);
             break;
         default: break;
@@ -154,7 +160,8 @@ int RunWindowed(const WindowOptions& options) {
     // A connected game controller rumbles for the game's haptics; without one they do nothing.
     Haptics::SetBackend(MakeControllerHaptics());
     UpdateSize(run);
-    const Engine::HookId hook = Engine::AddHook(FramePhase::Render, [&run] { run.session->renderer.Draw(run.drawW, run.drawH); });
+    const Engine::HookId hook =
+        Engine::AddHook(FramePhase::Render, [&run] { run.session->renderer.Draw(run.drawW, run.drawH); });
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
@@ -169,7 +176,8 @@ int RunWindowed(const WindowOptions& options) {
         const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : kDefaultFrameRate;
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
         const double budget = 1.0 / fps;
-        if (spent < budget && (!vsync || spent < budget * 0.5)) SDL_Delay(static_cast<uint32_t>((budget - spent) * 1000.0));
+        if (spent < budget && (!vsync || spent < budget * 0.5))
+            SDL_Delay(static_cast<uint32_t>((budget - spent) * 1000.0));
     }
     Engine::RemoveHook(hook);
     Engine::SendApplicationQuit();

@@ -51,14 +51,14 @@ struct Hot {
     Ease ease = Ease::OutQuad;  // ignored while kCurve is set
     uint8_t flags = 0;
     State state = State::Free;
-    uint32_t generation = 1;   // handles to this record carry it; moves on when the tween ends, never 0
+    uint32_t generation = 1;  // handles to this record carry it; moves on when the tween ends, never 0
 };
 
 // What only starts, ends and the wider kinds touch.
 struct Cold {
-    glm::vec4 from{0.0f};                 // other kinds: start value (a quaternion as x, y, z, w), read when it begins to move
-    glm::vec4 to{0.0f};                   // other kinds: end value, same layout
-    float delay = 0.0f;                   // seconds from the start call to `begin`
+    glm::vec4 from{0.0f};  // other kinds: start value (a quaternion as x, y, z, w), read when it begins to move
+    glm::vec4 to{0.0f};    // other kinds: end value, same layout
+    float delay = 0.0f;    // seconds from the start call to `begin`
     std::function<void()> onComplete;     // runs once after the end value is written; a delayed call's body
     std::function<void(float)> onUpdate;  // Value tweens: receives every new value
     AnimationCurve curve;                 // the ease while kCurve is set; kept after use so its key storage is reused
@@ -451,8 +451,7 @@ TweenHandle Tweens::LocalRotation(Transform* transform, glm::quat to, float dura
     return Access::Start(Kind::LocalRotation, transform, nullptr, duration, FromQuat(glm::normalize(to)));
 }
 
-TweenHandle Tweens::Value(float from, float to, float duration, std::function<void(float)> onUpdate,
-                          Object* owner) {
+TweenHandle Tweens::Value(float from, float to, float duration, std::function<void(float)> onUpdate, Object* owner) {
     const TweenHandle t = Access::Start(Kind::Value, owner, nullptr, duration, glm::vec4(to, 0.0f, 0.0f, 0.0f));
     Pool& p = P();
     Hot& h = HotAt(p, t.index());

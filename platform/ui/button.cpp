@@ -39,7 +39,9 @@ void Button::ApplyLook(ButtonState s) {
     if (transition == ButtonTransition::ColorTint) {
         img->tint = s == ButtonState::Disabled ? disabledColor : s == ButtonState::Pressed ? pressedColor : normalColor;
     } else if (transition == ButtonTransition::SpriteSwap) {
-        img->overrideSprite = s == ButtonState::Disabled ? disabledSprite : s == ButtonState::Pressed ? pressedSprite : normalSprite;
+        img->overrideSprite = s == ButtonState::Disabled  ? disabledSprite
+                              : s == ButtonState::Pressed ? pressedSprite
+                                                          : normalSprite;
     }
 }
 

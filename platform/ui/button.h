@@ -22,11 +22,11 @@ public:
     std::vector<std::function<void()>> onClick;  // run in order on every click
     bool interactable = true;  // false: shown disabled, takes no click (it still hides what is behind)
     ButtonTransition transition = ButtonTransition::ColorTint;  // how the state shows
-    Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};       // tint while idle
-    Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};   // tint while pressed
-    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};  // tint while not interactable
-    std::string normalSprite;    // sprite while idle; empty: the image's own sprite
-    std::string pressedSprite;   // sprite while pressed; empty: the image's own sprite
+    Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};                  // tint while idle
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};              // tint while pressed
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};             // tint while not interactable
+    std::string normalSprite;                                   // sprite while idle; empty: the image's own sprite
+    std::string pressedSprite;                                  // sprite while pressed; empty: the image's own sprite
     std::string disabledSprite;  // sprite while not interactable; empty: the image's own sprite
     Ref<Image> targetGraphic;    // the image the transition changes; unset: the Image on this object
 

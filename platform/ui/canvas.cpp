@@ -18,7 +18,8 @@ std::vector<Ref<Canvas>>& Canvases() {
 glm::vec2 ScreenSize() { return {static_cast<float>(Screen::width), static_cast<float>(Screen::height)}; }
 
 glm::vec2 ReferenceOf(const Canvas* canvas) {
-    const glm::vec2 ref = canvas ? canvas->referenceResolution : glm::vec2(Canvas::kReferenceWidth, Canvas::kReferenceHeight);
+    const glm::vec2 ref =
+        canvas ? canvas->referenceResolution : glm::vec2(Canvas::kReferenceWidth, Canvas::kReferenceHeight);
     return glm::max(ref, glm::vec2(1.0f));
 }
 
@@ -119,7 +120,8 @@ std::vector<Canvas*> Canvas::RootCanvases() {
         Canvas* c = ref.get();
         if (c && c->isActiveAndEnabled() && RootOf(c->gameObject()) == c) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
@@ -127,9 +129,7 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 
 Canvas* RectTransform::canvas() const { return Canvas::RootOf(gameObject()); }
 
-UiRect RectTransform::canvasRect() const {
-    return ui_detail::RectOf(ui_detail::PlacementOf(gameObject(), canvas()));
-}
+UiRect RectTransform::canvasRect() const { return ui_detail::RectOf(ui_detail::PlacementOf(gameObject(), canvas())); }
 
 UiRect RectTransform::screenRect() const {
     const Canvas* c = canvas();

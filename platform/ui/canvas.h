@@ -68,9 +68,9 @@ public:
 
 class RectTransform : public Component {
 public:
-    glm::vec2 anchoredPosition{0.0f};  // canvas units from the parent rectangle's centre to the pivot
+    glm::vec2 anchoredPosition{0.0f};     // canvas units from the parent rectangle's centre to the pivot
     glm::vec2 sizeDelta{100.0f, 100.0f};  // width and height in canvas units (before scales)
-    glm::vec2 pivot{0.5f, 0.5f};  // the point of the rectangle that sits at anchoredPosition; 0..1 per axis
+    glm::vec2 pivot{0.5f, 0.5f};          // the point of the rectangle that sits at anchoredPosition; 0..1 per axis
 
     // The topmost Canvas above this rectangle, or nullptr (then a default reference canvas is
     // assumed, as if one sat at the root).

@@ -63,8 +63,9 @@ void EventSystem::OnEnable() { S().systems.push_back(this); }
 
 void EventSystem::OnDisable() {
     auto& list = S().systems;
-    list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<EventSystem>& e) { return !e || e.get() == this; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [this](const Ref<EventSystem>& e) { return !e || e.get() == this; }),
+        list.end());
 }
 
 EventSystem* EventSystem::current() {

@@ -16,12 +16,12 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Component {
 public:
-    Color color{1.0f, 1.0f, 1.0f, 1.0f};  // multiplies the sprite; alpha is opacity
-    std::string sprite;                  // sprite name; empty draws a plain rectangle in `color`
-    ImageType type = ImageType::Simple;  // Filled draws only `fillAmount` of the rectangle
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};             // multiplies the sprite; alpha is opacity
+    std::string sprite;                              // sprite name; empty draws a plain rectangle in `color`
+    ImageType type = ImageType::Simple;              // Filled draws only `fillAmount` of the rectangle
     FillMethod fillMethod = FillMethod::Horizontal;  // how a Filled image grows
-    float fillAmount = 1.0f;    // share drawn when Filled; read through clampedFillAmount()
-    bool raycastTarget = true;  // true: the image takes pointer hits and hides what is behind
+    float fillAmount = 1.0f;                         // share drawn when Filled; read through clampedFillAmount()
+    bool raycastTarget = true;                       // true: the image takes pointer hits and hides what is behind
 
     // Written by a Button's transition, so that the image's own colour and sprite stay what
     // game code set: the renderer multiplies `color` by `tint` and draws `overrideSprite` when
@@ -51,8 +51,8 @@ struct TextRun {
 
 class Text : public Component {
 public:
-    std::string text;   // may hold "<sprite=N>" markup, drawn as sprite N of `spriteAsset`
-    float fontSize = 36.0f;  // in canvas units
+    std::string text;                           // may hold "<sprite=N>" markup, drawn as sprite N of `spriteAsset`
+    float fontSize = 36.0f;                     // in canvas units
     Color color{0.169f, 0.169f, 0.169f, 1.0f};  // dark grey, readable on the white panels
     TextAlignment alignment = TextAlignment::Center;
     std::string spriteAsset;     // the sprite sheet inline sprites index into

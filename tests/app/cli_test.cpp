@@ -83,7 +83,8 @@ TEST_F(CliTest, HeadlessRunStartsFreshAndPrintsTheExitLine) {
 
 TEST_F(CliTest, SameSeedGivesTheSameHashAndAnotherSeedAnotherOne) {
     auto hash = [&](const std::string& seed, const std::string& sub) {
-        const RunResult r = RunGame("--headless --frames 30 --seed " + seed + " --data-dir " + (dir_ / sub).string(), dir_);
+        const RunResult r =
+            RunGame("--headless --frames 30 --seed " + seed + " --data-dir " + (dir_ / sub).string(), dir_);
         EXPECT_EQ(r.status, 0) << r.err;
         return nlohmann::json::parse(LastLine(r.out))["state_hash"].get<std::string>();
     };
@@ -117,7 +118,8 @@ TEST_F(CliTest, BadConfigurationStopsWithOneClearLine) {
     auto j = nlohmann::ordered_json::parse(ReadText(gameplay));
     j["TowerUnitsPerFloor"] = "five";
     { std::ofstream(gameplay) << j.dump(2); }
-    const RunResult r = RunGame("--headless --frames 2 --content " + content.string() + " --data-dir " + data_.string(), dir_);
+    const RunResult r =
+        RunGame("--headless --frames 2 --content " + content.string() + " --data-dir " + data_.string(), dir_);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("GameplayConfiguration.json"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("TowerUnitsPerFloor"), std::string::npos) << r.err;
@@ -128,6 +130,7 @@ TEST_F(CliTest, BadConfigurationStopsWithOneClearLine) {
 // data folder, log, recording or save is created.
 TEST_F(CliTest, BadArgumentsExitWithUsage) {
     const std::string rec = (dir_ / "run.jsonl").string();
+    // clang-format off
     const std::string cases[] = {
         "--bogus", "--seconds", "--seconds -1", "--frames x", "--seconds 1 --frames 2", "--seed -3", "--data-dir",
         // unknown flags and forms
@@ -146,6 +149,7 @@ TEST_F(CliTest, BadArgumentsExitWithUsage) {
         // options that exclude each other or need another
         "--record " + rec + " --replay " + rec, "--bot --replay " + rec, "--levels 2", "--frames 2 --seconds 1",
     };
+    // clang-format on
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);
         const std::string log = (dir_ / "log.txt").string();
@@ -173,7 +177,8 @@ TEST_F(CliTest, BotRunPrintsOneLevelEndLinePerLevelBeforeTheExitLine) {
     ASSERT_EQ(lines.size(), 3u);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(lines[static_cast<size_t>(i)]["event"], "level_end");
-        EXPECT_TRUE(lines[static_cast<size_t>(i)]["result"] == "win" || lines[static_cast<size_t>(i)]["result"] == "lose");
+        EXPECT_TRUE(lines[static_cast<size_t>(i)]["result"] == "win" ||
+                    lines[static_cast<size_t>(i)]["result"] == "lose");
         EXPECT_GT(lines[static_cast<size_t>(i)]["castle_max_hp"].get<int>(), 0);
     }
     EXPECT_EQ(lines[0]["level"], 0) << "the level that was played";
@@ -184,8 +189,9 @@ TEST_F(CliTest, BotRunPrintsOneLevelEndLinePerLevelBeforeTheExitLine) {
 
 TEST_F(CliTest, ReplayEndsWithTheHashOfItsRecording) {
     const std::string rec = (dir_ / "run.jsonl").string();
-    const RunResult recorded =
-        RunGame("--headless --bot --level 0 --levels 1 --seed 9 --record " + rec + " --data-dir " + (dir_ / "a").string(), dir_);
+    const RunResult recorded = RunGame(
+        "--headless --bot --level 0 --levels 1 --seed 9 --record " + rec + " --data-dir " + (dir_ / "a").string(),
+        dir_);
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     const RunResult replayed = RunGame("--headless --replay " + rec + " --data-dir " + (dir_ / "b").string(), dir_);
     ASSERT_EQ(replayed.status, 0) << replayed.err;
@@ -196,7 +202,8 @@ TEST_F(CliTest, ReplayEndsWithTheHashOfItsRecording) {
 }
 
 TEST_F(CliTest, CheckLevelAcceptsShippedLevelsAndNamesTheFaultOfABadOne) {
-    const RunResult good = RunGame("--check-level " + std::string(TT_SOURCE_DIR) + "/content/levels/Level12.json", dir_);
+    const RunResult good =
+        RunGame("--check-level " + std::string(TT_SOURCE_DIR) + "/content/levels/Level12.json", dir_);
     EXPECT_EQ(good.status, 0) << good.err;
     const fs::path bad = dir_ / "bad.json";
     auto j = nlohmann::json::parse(ReadText(fs::path(TT_SOURCE_DIR) / "content/levels/Level01.json"));

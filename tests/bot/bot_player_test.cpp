@@ -12,25 +12,24 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "bot/bot_player.h"
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "scene/game_setup.h"
 #include "core/level_manager.h"
+#include "core/player_progress.h"
 #include "core/pool_manager.h"
 #include "core/scene_constants.h"
 #include "economy/upgrade_manager.h"
-#include "bot/bot_player.h"
 #include "input/tower_input_drag_and_hold.h"
+#include "input/tower_input_drag_and_release.h"
 #include "input/tower_input_get_from_all.h"
 #include "input/tower_input_with_animated_range.h"
-#include "input/tower_input_drag_and_release.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
-#include "core/player_progress.h"
 #include "platform/engine/random.h"
 #include "platform/engine/templates.h"
 #include "platform/engine/time.h"
@@ -38,12 +37,14 @@
 #include "platform/input/recording.h"
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
-#include "platform/tween/tweens.h"
 #include "platform/pool/object_pool.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphics.h"
+#include "scene/game_setup.h"
+#include "tests/support/config_assets.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "towers/tower_input_collider_size.h"
@@ -53,12 +54,11 @@
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
 #include "ui/gui_upgrade_button.h"
-#include "ui/panels/panel_scene.h"
 #include "ui/gui_win_controller.h"
+#include "ui/panels/panel_scene.h"
 #include "units/enemy_unit.h"
 #include "units/player_unit.h"
 #include "units/unit_movement.h"
-#include "tests/support/config_assets.h"
 
 namespace tt {
 namespace {
@@ -253,7 +253,8 @@ protected:
     }
     static int UpgradeLevels() {
         const PlayerProgress& p = GameManager::instance()->Progress;
-        return p.CastleHpUpgradeLevel + p.UnitSpeedUpgradeLevel + p.ArrowDamageUpgradeLevel + p.MoneyEarningsUpgradeLevel;
+        return p.CastleHpUpgradeLevel + p.UnitSpeedUpgradeLevel + p.ArrowDamageUpgradeLevel +
+               p.MoneyEarningsUpgradeLevel;
     }
 
     static void Frames(int n) {
@@ -343,10 +344,8 @@ TEST_P(BotLevelEndTest, ReportsTheLevelPlayedAndQuitsOrGoesOn) {
     GameManager::instance()->Progress.coins = 30;
     Castle* castle = GameManager::instance()->currentLevelManager->Castle.get();
     castle->HP = 45;
-    if (c.win)
-        GameManager::instance()->OnLevelWin();
-    else
-        GameManager::instance()->OnLevelLose();
+    if (c.win) GameManager::instance()->OnLevelWin();
+    else GameManager::instance()->OnLevelLose();
 
     ASSERT_EQ(reports.size(), 1u);
     const std::string& line = reports[0];
@@ -366,16 +365,20 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"win_last", true, 1,
                 R"({"event":"level_end","level":-1,"result":"win","castle_hp":45,"castle_max_hp":60,"coins":30)", true},
         EndCase{"lose_last", false, 1,
-                R"({"event":"level_end","level":-1,"result":"lose","castle_hp":45,"castle_max_hp":60,"coins":30)", true},
+                R"({"event":"level_end","level":-1,"result":"lose","castle_hp":45,"castle_max_hp":60,"coins":30)",
+                true},
         EndCase{"win_then_more", true, 2,
-                R"({"event":"level_end","level":-1,"result":"win","castle_hp":45,"castle_max_hp":60,"coins":30)", false},
+                R"({"event":"level_end","level":-1,"result":"win","castle_hp":45,"castle_max_hp":60,"coins":30)",
+                false},
         EndCase{"lose_without_limit", false, 0,
-                R"({"event":"level_end","level":-1,"result":"lose","castle_hp":45,"castle_max_hp":60,"coins":30)", false}),
+                R"({"event":"level_end","level":-1,"result":"lose","castle_hp":45,"castle_max_hp":60,"coins":30)",
+                false}),
     [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
 
 TEST_F(BotPlayerTest, ReportLineCarriesTheSimulatedSeconds) {
-    EXPECT_EQ(BotPlayer::LevelEndLine(3, true, 12, 61.0f, 250, 83.25),
-              R"({"event":"level_end","level":3,"result":"win","castle_hp":12,"castle_max_hp":61,"coins":250,"sim_seconds":83.250})");
+    EXPECT_EQ(
+        BotPlayer::LevelEndLine(3, true, 12, 61.0f, 250, 83.25),
+        R"({"event":"level_end","level":3,"result":"win","castle_hp":12,"castle_max_hp":61,"coins":250,"sim_seconds":83.250})");
 }
 
 TEST_F(BotPlayerTest, PlayEndingMidDragLiftsTheFinger) {
@@ -393,10 +396,10 @@ TEST_F(BotPlayerTest, PlayEndingMidDragLiftsTheFinger) {
 struct MoveCase {
     const char* name;
     int home, nearUnits, farUnits, outpostUnits;  // soldiers on the roofs
-    int castleHp;                   // of 60
-    bool enemyAtFar;                // an enemy in view beside the far tower
-    bool enemyOffScreen;            // an enemy still at the spawn point, out of view
-    const char* from;               // nullptr: no drag worth making
+    int castleHp;                                 // of 60
+    bool enemyAtFar;                              // an enemy in view beside the far tower
+    bool enemyOffScreen;                          // an enemy still at the spawn point, out of view
+    const char* from;                             // nullptr: no drag worth making
     const char* to;
 };
 
@@ -590,7 +593,6 @@ TEST_F(BotReplayTest, ReplayMissingOneDragEndsElsewhere) {
     rec.events.resize(lastDown);
     EXPECT_NE(ReplayRun(rec), recorded);
 }
-
 
 TEST(BotSchemeOptions, CommandLineNamesPickTheSchemeAndTheGameType) {
     const struct {

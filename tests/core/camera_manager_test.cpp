@@ -117,11 +117,10 @@ TEST_F(CameraManagerTest, StateChangesSetTheMenuPriority) {
         int after;
     };
     const Case cases[] = {
-        {GameState::PreGameplay, 3, 100, 0},   {GameState::PreGameplay, -1, 0, 0},
-        {GameState::Menu, -1, 100, 0},         {GameState::Menu, 0, 0, 100},
-        {GameState::Menu, 7, 0, 100},          {GameState::Gameplay, 3, 100, 100},
-        {GameState::PostGameplay, 3, 0, 0},    {GameState::GameOverWin, 0, 0, 0},
-        {GameState::GameOverLose, 2, 0, 0},    {GameState::GameOverLose, 2, 100, 100},
+        {GameState::PreGameplay, 3, 100, 0},    {GameState::PreGameplay, -1, 0, 0}, {GameState::Menu, -1, 100, 0},
+        {GameState::Menu, 0, 0, 100},           {GameState::Menu, 7, 0, 100},       {GameState::Gameplay, 3, 100, 100},
+        {GameState::PostGameplay, 3, 0, 0},     {GameState::GameOverWin, 0, 0, 0},  {GameState::GameOverLose, 2, 0, 0},
+        {GameState::GameOverLose, 2, 100, 100},
     };
     BuildCameras();
     Engine::Frame(kFrame);

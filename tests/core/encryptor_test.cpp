@@ -82,20 +82,20 @@ TEST(EncryptorUtf8, ValidAndInvalidSequences) {
         {"", true},
         {"plain", true},
         {"\xC3\xA9", true},
-        {"\xED\x9F\xBF", true},      // U+D7FF, just below the surrogates
-        {"\xEE\x80\x80", true},      // U+E000, just above them
-        {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF, the last code point
-        {"\x80", false},             // stray continuation byte
-        {"\xC0\xAF", false},         // overlong '/'
-        {"\xE0\x80\xAF", false},     // overlong '/'
-        {"\xF0\x80\x80\xAF", false}, // overlong '/'
-        {"\xED\xA0\x80", false},     // U+D800
-        {"\xF4\x90\x80\x80", false}, // U+110000
-        {"\xF5\x80\x80\x80", false}, // lead byte beyond the range
-        {"\xC3", false},             // truncated at the end
+        {"\xED\x9F\xBF", true},       // U+D7FF, just below the surrogates
+        {"\xEE\x80\x80", true},       // U+E000, just above them
+        {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF, the last code point
+        {"\x80", false},              // stray continuation byte
+        {"\xC0\xAF", false},          // overlong '/'
+        {"\xE0\x80\xAF", false},      // overlong '/'
+        {"\xF0\x80\x80\xAF", false},  // overlong '/'
+        {"\xED\xA0\x80", false},      // U+D800
+        {"\xF4\x90\x80\x80", false},  // U+110000
+        {"\xF5\x80\x80\x80", false},  // lead byte beyond the range
+        {"\xC3", false},              // truncated at the end
         {"\xE2\x82", false},
         {"\xF0\x9F\x98", false},
-        {"\xC3\x28", false},         // continuation replaced by ASCII
+        {"\xC3\x28", false},  // continuation replaced by ASCII
         {"a\xE2\x28\xA1", false},
     };
     for (const Case& c : cases) {

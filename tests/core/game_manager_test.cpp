@@ -9,19 +9,19 @@
 #include "core/configuration.h"
 #include "core/encryptor.h"
 #include "core/game_manager.h"
-#include "scene/game_setup.h"
 #include "core/level_manager.h"
 #include "core/message.h"
 #include "core/messenger.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
-#include "platform/ui/canvas.h"
-#include "towers/castle.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/time.h"
+#include "platform/ui/canvas.h"
+#include "scene/game_setup.h"
+#include "towers/castle.h"
 
 namespace tt {
 namespace {
@@ -121,8 +121,8 @@ TEST_F(GameManagerTest, ProgressLevelChoosesTheTemplate) {
     // Twelve templates, LoopStartIndex 5: the shipped loop list holds the harder copies of
     // templates 5..11, chosen at (LoopStartIndex + L) mod 7.
     const std::pair<int, const char*> cases[] = {
-        {-1, "TutorialLevel"}, {0, "Level01"},         {11, "Level12"},     {12, "Level09Loop"},
-        {13, "Level10Loop"},   {15, "Level12Loop"},    {16, "Level06Loop"}, {19, "Level09Loop"},
+        {-1, "TutorialLevel"}, {0, "Level01"},      {11, "Level12"},     {12, "Level09Loop"},
+        {13, "Level10Loop"},   {15, "Level12Loop"}, {16, "Level06Loop"}, {19, "Level09Loop"},
     };
     for (const auto& [level, expected] : cases) {
         SCOPED_TRACE(level);
@@ -198,7 +198,8 @@ TEST_F(GameManagerTest, LoseKeepsTheLevelAndDoesNotSave) {
     EXPECT_TRUE(log.Contains("OnGameFinished: false, " + HpFraction() + "  3")) << HpFraction();
     std::string t;
     FileIo::ReadWholeFile(dir_ + "/kwpp", t);
-    EXPECT_EQ(PlayerProgressHelper::ReadFileText(t).progress->coins, 0) << "coins reach the file only with the next save";
+    EXPECT_EQ(PlayerProgressHelper::ReadFileText(t).progress->coins, 0)
+        << "coins reach the file only with the next save";
 }
 
 TEST_F(GameManagerTest, GoToMenuReplacesTheLevelWithoutOverlap) {

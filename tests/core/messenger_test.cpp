@@ -39,8 +39,7 @@ public:
     }
     void OnText(const std::string& text) { Record(" " + text); }
     void OnState(TestState next, TestState previous) {
-        Record(" " + std::to_string(static_cast<int>(next)) + "<-" +
-               std::to_string(static_cast<int>(previous)));
+        Record(" " + std::to_string(static_cast<int>(next)) + "<-" + std::to_string(static_cast<int>(previous)));
     }
     void OnThree(int a, float b, bool c) { Record(" " + Three(a, b, c)); }
     void OnThreeText(int, float, std::string) { Record(" three-text"); }
@@ -131,12 +130,10 @@ std::string NoListenerText(const std::string& event) {
     return "Broadcasting message " + event + " but no listener found.";
 }
 std::string SignatureMismatchText(const std::string& event) {
-    return "Broadcasting message " + event +
-           " but listeners have a different signature than the broadcaster.";
+    return "Broadcasting message " + event + " but listeners have a different signature than the broadcaster.";
 }
 std::string UnknownEventText(const std::string& event) {
-    return "Attempting to remove listener for type " + event +
-           " but Messenger doesn't know about this event type.";
+    return "Attempting to remove listener for type " + event + " but Messenger doesn't know about this event type.";
 }
 
 using Broadcaster = std::function<void(const std::string&)>;
@@ -155,36 +152,35 @@ const BroadcastForm kBroadcastForms[] = {
     {"void(int)", [](const std::string& e) { Messenger<int>::Broadcast(e, 1); },
      [](const std::string& e, MessengerMode m) { Messenger<int>::Broadcast(e, 1, m); }},
     {"void(TestState, TestState)",
-     [](const std::string& e) {
-         Messenger<TestState, TestState>::Broadcast(e, TestState::Gameplay, TestState::Menu);
-     },
+     [](const std::string& e) { Messenger<TestState, TestState>::Broadcast(e, TestState::Gameplay, TestState::Menu); },
      [](const std::string& e, MessengerMode m) {
          Messenger<TestState, TestState>::Broadcast(e, TestState::Gameplay, TestState::Menu, m);
      }},
-    {"void(int, float, bool)",
-     [](const std::string& e) { Messenger<int, float, bool>::Broadcast(e, 1, 2.0f, true); },
-     [](const std::string& e, MessengerMode m) {
-         Messenger<int, float, bool>::Broadcast(e, 1, 2.0f, true, m);
-     }},
+    {"void(int, float, bool)", [](const std::string& e) { Messenger<int, float, bool>::Broadcast(e, 1, 2.0f, true); },
+     [](const std::string& e, MessengerMode m) { Messenger<int, float, bool>::Broadcast(e, 1, 2.0f, true, m); }},
     {"int()", [](const std::string& e) { Messenger<>::Broadcast(e, [](int) {}); },
-     [](const std::string& e, MessengerMode m) { Messenger<>::Broadcast(e, [](int) {}, m); }},
+     [](const std::string& e, MessengerMode m) {
+         Messenger<>::Broadcast(
+             e, [](int) {}, m);
+     }},
     {"int(int)", [](const std::string& e) { Messenger<int>::Broadcast(e, 1, [](int) {}); },
-     [](const std::string& e, MessengerMode m) { Messenger<int>::Broadcast(e, 1, [](int) {}, m); }},
+     [](const std::string& e, MessengerMode m) {
+         Messenger<int>::Broadcast(
+             e, 1, [](int) {}, m);
+     }},
     {"bool(TestState, TestState)",
      [](const std::string& e) {
-         Messenger<TestState, TestState>::Broadcast(e, TestState::Menu, TestState::Menu,
-                                                    [](bool) {});
+         Messenger<TestState, TestState>::Broadcast(e, TestState::Menu, TestState::Menu, [](bool) {});
      },
      [](const std::string& e, MessengerMode m) {
-         Messenger<TestState, TestState>::Broadcast(e, TestState::Menu, TestState::Menu,
-                                                    [](bool) {}, m);
+         Messenger<TestState, TestState>::Broadcast(
+             e, TestState::Menu, TestState::Menu, [](bool) {}, m);
      }},
     {"string(int, float, bool)",
-     [](const std::string& e) {
-         Messenger<int, float, bool>::Broadcast(e, 1, 2.0f, true, [](const std::string&) {});
-     },
+     [](const std::string& e) { Messenger<int, float, bool>::Broadcast(e, 1, 2.0f, true, [](const std::string&) {}); },
      [](const std::string& e, MessengerMode m) {
-         Messenger<int, float, bool>::Broadcast(e, 1, 2.0f, true, [](const std::string&) {}, m);
+         Messenger<int, float, bool>::Broadcast(
+             e, 1, 2.0f, true, [](const std::string&) {}, m);
      }},
 };
 
@@ -200,9 +196,7 @@ protected:
 
     void TearDown() override { MessengerInternal::DEFAULT_MODE = savedMode_; }
 
-    static bool Known(const std::string& event) {
-        return MessengerInternal::eventTable().contains(event);
-    }
+    static bool Known(const std::string& event) { return MessengerInternal::eventTable().contains(event); }
 
 private:
     MessengerMode savedMode_ = MessengerInternal::DEFAULT_MODE;  // restored after each test
@@ -225,8 +219,7 @@ TEST_F(MessengerTest, BroadcastsWithoutModeFollowTheDefaultMode) {
     for (const BroadcastForm& form : kBroadcastForms) {
         SCOPED_TRACE(form.kind);
         const std::string event = Event();
-        ExpectError<MessengerInternal::BroadcastException>([&] { form.withDefaultMode(event); },
-                                                           NoListenerText(event));
+        ExpectError<MessengerInternal::BroadcastException>([&] { form.withDefaultMode(event); }, NoListenerText(event));
         EXPECT_NO_THROW(form.withMode(event, MessengerMode::DONT_REQUIRE_LISTENER));
     }
 }
@@ -244,8 +237,7 @@ TEST_F(MessengerTest, BroadcastOfAnotherShapeFailsBeforeAnyListenerRuns) {
         ExpectError<MessengerInternal::BroadcastException>([&] { form.withDefaultMode(event); },
                                                            SignatureMismatchText(event));
         ExpectError<MessengerInternal::BroadcastException>(
-            [&] { form.withMode(event, MessengerMode::REQUIRE_LISTENER); },
-            SignatureMismatchText(event));
+            [&] { form.withMode(event, MessengerMode::REQUIRE_LISTENER); }, SignatureMismatchText(event));
     }
     EXPECT_TRUE(cast.log.empty());
     Messenger<int>::Broadcast(event, 4);
@@ -268,33 +260,20 @@ TEST_F(MessengerTest, ListenerOfAnotherSignatureIsRefusedAndTheTableStaysAsItWas
         {"no payload against two states",
          [](const std::string& e, Cast& c) { Messenger<>::AddListener(e, &c.a, &Probe::OnPing); },
          [](const std::string& e, Cast& c) { Messenger<>::RemoveListener(e, &c.a, &Probe::OnPing); },
-         [](const std::string& e, Cast& c) {
-             Messenger<TestState, TestState>::AddListener(e, &c.b, &Probe::OnState);
-         },
+         [](const std::string& e, Cast& c) { Messenger<TestState, TestState>::AddListener(e, &c.b, &Probe::OnState); },
          [](const std::string& e, Cast& c) {
              Messenger<TestState, TestState>::RemoveListener(e, &c.b, &Probe::OnState);
          },
-         [](const std::string& e) { Messenger<>::Broadcast(e); }, "void()",
-         "void(TestState, TestState)"},
+         [](const std::string& e) { Messenger<>::Broadcast(e); }, "void()", "void(TestState, TestState)"},
         {"same payload, result differs",
          [](const std::string& e, Cast& c) { Messenger<int>::AddListener(e, &c.a, &Probe::OnInt); },
-         [](const std::string& e, Cast& c) {
-             Messenger<int>::RemoveListener(e, &c.a, &Probe::OnInt);
-         },
-         [](const std::string& e, Cast& c) {
-             Messenger<int>::AddListener(e, &c.b, &Probe::OnIntValue);
-         },
-         [](const std::string& e, Cast& c) {
-             Messenger<int>::RemoveListener(e, &c.b, &Probe::OnIntValue);
-         },
+         [](const std::string& e, Cast& c) { Messenger<int>::RemoveListener(e, &c.a, &Probe::OnInt); },
+         [](const std::string& e, Cast& c) { Messenger<int>::AddListener(e, &c.b, &Probe::OnIntValue); },
+         [](const std::string& e, Cast& c) { Messenger<int>::RemoveListener(e, &c.b, &Probe::OnIntValue); },
          [](const std::string& e) { Messenger<int>::Broadcast(e, 3); }, "void(int)", "int(int)"},
         {"last payload type differs",
-         [](const std::string& e, Cast& c) {
-             Messenger<int, float, bool>::AddListener(e, &c.a, &Probe::OnThree);
-         },
-         [](const std::string& e, Cast& c) {
-             Messenger<int, float, bool>::RemoveListener(e, &c.a, &Probe::OnThree);
-         },
+         [](const std::string& e, Cast& c) { Messenger<int, float, bool>::AddListener(e, &c.a, &Probe::OnThree); },
+         [](const std::string& e, Cast& c) { Messenger<int, float, bool>::RemoveListener(e, &c.a, &Probe::OnThree); },
          [](const std::string& e, Cast& c) {
              Messenger<int, float, std::string>::AddListener(e, &c.b, &Probe::OnThreeText);
          },
@@ -308,18 +287,18 @@ TEST_F(MessengerTest, ListenerOfAnotherSignatureIsRefusedAndTheTableStaysAsItWas
         SCOPED_TRACE(clash.name);
         Cast cast;
         const std::string event = Event();
-        const std::string current = std::string(". Current listeners have type ") +
-                                    clash.firstSignature + " and listener being ";
+        const std::string current =
+            std::string(". Current listeners have type ") + clash.firstSignature + " and listener being ";
         clash.addFirst(event, cast);
 
         ExpectError<MessengerInternal::ListenerException>(
             [&] { clash.addOther(event, cast); },
-            "Attempting to add listener with inconsistent signature for event type " + event +
-                current + "added has type " + clash.otherSignature);
+            "Attempting to add listener with inconsistent signature for event type " + event + current +
+                "added has type " + clash.otherSignature);
         ExpectError<MessengerInternal::ListenerException>(
             [&] { clash.removeOther(event, cast); },
-            "Attempting to remove listener with inconsistent signature for event type " + event +
-                current + "removed has type " + clash.otherSignature);
+            "Attempting to remove listener with inconsistent signature for event type " + event + current +
+                "removed has type " + clash.otherSignature);
         clash.broadcastFirst(event);
         EXPECT_EQ(cast.log.size(), 1u) << "only the first listener may be registered";
 
@@ -342,7 +321,8 @@ TEST_F(MessengerTest, EveryHandlerShapeIsCalledWithItsPayloadAndRemovedByTheSame
         {"member function",
          [](const std::string& e, Cast& c) { Messenger<>::AddListener(e, &c.a, &Probe::OnPing); },
          [](const std::string& e, Cast& c) { Messenger<>::RemoveListener(e, &c.a, &Probe::OnPing); },
-         [](const std::string& e) { Messenger<>::Broadcast(e); }, {"a"}},
+         [](const std::string& e) { Messenger<>::Broadcast(e); },
+         {"a"}},
         {"const member function on a const object",
          [](const std::string& e, Cast& c) {
              const Probe& probe = c.a;
@@ -352,43 +332,35 @@ TEST_F(MessengerTest, EveryHandlerShapeIsCalledWithItsPayloadAndRemovedByTheSame
              const Probe& probe = c.a;
              Messenger<>::RemoveListener(e, &probe, &Probe::OnPingConst);
          },
-         [](const std::string& e) { Messenger<>::Broadcast(e); }, {"a const"}},
+         [](const std::string& e) { Messenger<>::Broadcast(e); },
+         {"a const"}},
         {"const member function on a mutable object",
-         [](const std::string& e, Cast& c) {
-             Messenger<>::AddListener(e, &c.a, &Probe::OnPingConst);
-         },
-         [](const std::string& e, Cast& c) {
-             Messenger<>::RemoveListener(e, &c.a, &Probe::OnPingConst);
-         },
-         [](const std::string& e) { Messenger<>::Broadcast(e); }, {"a const"}},
+         [](const std::string& e, Cast& c) { Messenger<>::AddListener(e, &c.a, &Probe::OnPingConst); },
+         [](const std::string& e, Cast& c) { Messenger<>::RemoveListener(e, &c.a, &Probe::OnPingConst); },
+         [](const std::string& e) { Messenger<>::Broadcast(e); },
+         {"a const"}},
         {"base-class function of a derived object",
-         [](const std::string& e, Cast& c) {
-             Messenger<>::AddListener(e, &c.derived, &Probe::OnPing);
-         },
-         [](const std::string& e, Cast& c) {
-             Messenger<>::RemoveListener(e, &c.derived, &Probe::OnPing);
-         },
-         [](const std::string& e) { Messenger<>::Broadcast(e); }, {"d"}},
-        {"free function", [](const std::string& e, Cast&) { Messenger<>::AddListener(e, &FreePing); },
+         [](const std::string& e, Cast& c) { Messenger<>::AddListener(e, &c.derived, &Probe::OnPing); },
+         [](const std::string& e, Cast& c) { Messenger<>::RemoveListener(e, &c.derived, &Probe::OnPing); },
+         [](const std::string& e) { Messenger<>::Broadcast(e); },
+         {"d"}},
+        {"free function",
+         [](const std::string& e, Cast&) { Messenger<>::AddListener(e, &FreePing); },
          [](const std::string& e, Cast&) { Messenger<>::RemoveListener(e, &FreePing); },
-         [](const std::string& e) { Messenger<>::Broadcast(e); }, {"free"}},
+         [](const std::string& e) { Messenger<>::Broadcast(e); },
+         {"free"}},
         {"static member function",
          [](const std::string& e, Cast&) { Messenger<>::AddListener(e, &Probe::StaticPing); },
          [](const std::string& e, Cast&) { Messenger<>::RemoveListener(e, &Probe::StaticPing); },
-         [](const std::string& e) { Messenger<>::Broadcast(e); }, {"static"}},
+         [](const std::string& e) { Messenger<>::Broadcast(e); },
+         {"static"}},
         {"one payload by reference",
-         [](const std::string& e, Cast& c) {
-             Messenger<const std::string&>::AddListener(e, &c.a, &Probe::OnText);
-         },
-         [](const std::string& e, Cast& c) {
-             Messenger<const std::string&>::RemoveListener(e, &c.a, &Probe::OnText);
-         },
+         [](const std::string& e, Cast& c) { Messenger<const std::string&>::AddListener(e, &c.a, &Probe::OnText); },
+         [](const std::string& e, Cast& c) { Messenger<const std::string&>::RemoveListener(e, &c.a, &Probe::OnText); },
          [](const std::string& e) { Messenger<const std::string&>::Broadcast(e, "hello"); },
          {"a hello"}},
         {"two payloads keep their order",
-         [](const std::string& e, Cast& c) {
-             Messenger<TestState, TestState>::AddListener(e, &c.a, &Probe::OnState);
-         },
+         [](const std::string& e, Cast& c) { Messenger<TestState, TestState>::AddListener(e, &c.a, &Probe::OnState); },
          [](const std::string& e, Cast& c) {
              Messenger<TestState, TestState>::RemoveListener(e, &c.a, &Probe::OnState);
          },
@@ -397,12 +369,8 @@ TEST_F(MessengerTest, EveryHandlerShapeIsCalledWithItsPayloadAndRemovedByTheSame
          },
          {"a 1<-0"}},
         {"three payloads keep their order",
-         [](const std::string& e, Cast& c) {
-             Messenger<int, float, bool>::AddListener(e, &c.a, &Probe::OnThree);
-         },
-         [](const std::string& e, Cast& c) {
-             Messenger<int, float, bool>::RemoveListener(e, &c.a, &Probe::OnThree);
-         },
+         [](const std::string& e, Cast& c) { Messenger<int, float, bool>::AddListener(e, &c.a, &Probe::OnThree); },
+         [](const std::string& e, Cast& c) { Messenger<int, float, bool>::RemoveListener(e, &c.a, &Probe::OnThree); },
          [](const std::string& e) { Messenger<int, float, bool>::Broadcast(e, 7, 2.5f, false); },
          {"a 7 2.5 false"}},
     };
@@ -435,11 +403,9 @@ TEST_F(MessengerTest, RemovingTheLastListenerDeletesTheEvent) {
     Messenger<>::RemoveListener(event, &cast.b, &Probe::OnPing);
     EXPECT_FALSE(Known(event));
     ExpectError<MessengerInternal::ListenerException>(
-        [&] { Messenger<>::RemoveListener(event, &cast.b, &Probe::OnPing); },
-        UnknownEventText(event));
+        [&] { Messenger<>::RemoveListener(event, &cast.b, &Probe::OnPing); }, UnknownEventText(event));
     ExpectError<MessengerInternal::BroadcastException>(
-        [&] { Messenger<>::Broadcast(event, MessengerMode::REQUIRE_LISTENER); },
-        NoListenerText(event));
+        [&] { Messenger<>::Broadcast(event, MessengerMode::REQUIRE_LISTENER); }, NoListenerText(event));
 }
 
 TEST_F(MessengerTest, RemovingAListenerThatWasNeverAddedChangesNothing) {
@@ -447,19 +413,12 @@ TEST_F(MessengerTest, RemovingAListenerThatWasNeverAddedChangesNothing) {
         {"same function, another object",
          [](const std::string& e, Cast& c) { Messenger<>::RemoveListener(e, &c.b, &Probe::OnPing); }},
         {"same object, another function",
-         [](const std::string& e, Cast& c) {
-             Messenger<>::RemoveListener(e, &c.a, &Probe::OnOther);
-         }},
+         [](const std::string& e, Cast& c) { Messenger<>::RemoveListener(e, &c.a, &Probe::OnOther); }},
         {"same object, const function",
-         [](const std::string& e, Cast& c) {
-             Messenger<>::RemoveListener(e, &c.a, &Probe::OnPingConst);
-         }},
-        {"free function",
-         [](const std::string& e, Cast&) { Messenger<>::RemoveListener(e, &FreePing); }},
+         [](const std::string& e, Cast& c) { Messenger<>::RemoveListener(e, &c.a, &Probe::OnPingConst); }},
+        {"free function", [](const std::string& e, Cast&) { Messenger<>::RemoveListener(e, &FreePing); }},
         {"same object seen through a base at another address",
-         [](const std::string& e, Cast& c) {
-             Messenger<>::RemoveListener(e, &c.derived, &Probe::OnPing);
-         }},
+         [](const std::string& e, Cast& c) { Messenger<>::RemoveListener(e, &c.derived, &Probe::OnPing); }},
     };
     for (const auto& [name, removeStranger] : strangers) {
         SCOPED_TRACE(name);
@@ -503,25 +462,30 @@ TEST_F(MessengerTest, ListenersChangingTheBusDuringABroadcastAffectOnlyLaterBroa
          [](const std::string& e, Actor& first, Actor&, Actor&) {
              Messenger<>::RemoveListener(e, &first, &Actor::OnPing);
          },
-         {"first", "second"}, {"second"}},
+         {"first", "second"},
+         {"second"}},
         {"removes the listener after it",
          [](const std::string& e, Actor&, Actor& second, Actor&) {
              Messenger<>::RemoveListener(e, &second, &Actor::OnPing);
          },
-         {"first", "second"}, {"first"}},
+         {"first", "second"},
+         {"first"}},
         {"adds a listener",
          [](const std::string& e, Actor&, Actor&, Actor& extra) {
              Messenger<>::AddListener(e, &extra, &Actor::OnPing);
          },
-         {"first", "second"}, {"first", "second", "extra"}},
+         {"first", "second"},
+         {"first", "second", "extra"}},
         {"adds itself again",
          [](const std::string& e, Actor& first, Actor&, Actor&) {
              Messenger<>::AddListener(e, &first, &Actor::OnPing);
          },
-         {"first", "second"}, {"first", "second", "first"}},
+         {"first", "second"},
+         {"first", "second", "first"}},
         {"broadcasts the same event",
          [](const std::string& e, Actor&, Actor&, Actor&) { Messenger<>::Broadcast(e); },
-         {"first", "first", "second", "second"}, {"first", "second"}},
+         {"first", "first", "second", "second"},
+         {"first", "second"}},
     };
     for (const Reentry& reentry : cases) {
         SCOPED_TRACE(reentry.name);
@@ -568,8 +532,7 @@ TEST_F(MessengerTest, ErrorOfAListenerPassesOutUnchangedAndStopsOnlyThatBroadcas
 struct ValueBroadcast {
     const char* name;
     Registration add;
-    std::function<void(const std::string&, const std::function<void(const std::string&)>&)>
-        broadcast;
+    std::function<void(const std::string&, const std::function<void(const std::string&)>&)> broadcast;
     const char* payload;  // how the listeners echo the payload
 };
 
@@ -599,8 +562,7 @@ TEST_F(MessengerTest, ValueReturningBroadcastHandsEachResultOnBeforeTheNextListe
              Messenger<TestState, TestState>::AddListener(e, &c.b, &Probe::Echo2);
          },
          [](const std::string& e, const std::function<void(const std::string&)>& got) {
-             Messenger<TestState, TestState>::Broadcast(e, TestState::Menu, TestState::Gameplay,
-                                                        got);
+             Messenger<TestState, TestState>::Broadcast(e, TestState::Menu, TestState::Gameplay, got);
          },
          "0,1"},
         {"three payloads",
@@ -609,8 +571,7 @@ TEST_F(MessengerTest, ValueReturningBroadcastHandsEachResultOnBeforeTheNextListe
              Messenger<int, float, bool>::AddListener(e, &c.b, &Probe::Echo3);
          },
          [](const std::string& e, const std::function<void(const std::string&)>& got) {
-             Messenger<int, float, bool>::Broadcast(e, 2, 0.5f, true, got,
-                                                    MessengerMode::DONT_REQUIRE_LISTENER);
+             Messenger<int, float, bool>::Broadcast(e, 2, 0.5f, true, got, MessengerMode::DONT_REQUIRE_LISTENER);
          },
          "2 0.5 true"},
     };
@@ -631,21 +592,20 @@ TEST_F(MessengerTest, EventNamesMatchExactly) {
     Cast cast;
     const std::string event = Event() + "Name";
     Messenger<>::AddListener(event, &cast.a, &Probe::OnPing);
-    for (const std::string& near : {event.substr(0, event.size() - 1), event + " ",
-                                    event.substr(0, event.size() - 4) + "name"}) {
+    for (const std::string& near :
+         {event.substr(0, event.size() - 1), event + " ", event.substr(0, event.size() - 4) + "name"}) {
         SCOPED_TRACE(near);
         ExpectError<MessengerInternal::BroadcastException>(
-            [&] { Messenger<>::Broadcast(near, MessengerMode::REQUIRE_LISTENER); },
-            NoListenerText(near));
+            [&] { Messenger<>::Broadcast(near, MessengerMode::REQUIRE_LISTENER); }, NoListenerText(near));
     }
     EXPECT_TRUE(cast.log.empty());
 }
 
 TEST(MessageTest, EveryEventHasItsOwnTextAndOnStopTimeHoldsOnBulletShoot) {
-    const std::string texts[] = {Message::PreGameStateChange,  Message::PostGameStateChange,
-                                 Message::OnStopSendingUnits,  Message::OnStopSendingUnitsDragAndDrop,
-                                 Message::OnUpdateBought,      Message::OnLastWaveStarted,
-                                 Message::GUIPanelChange,      Message::OnStopTime};
+    const std::string texts[] = {Message::PreGameStateChange, Message::PostGameStateChange,
+                                 Message::OnStopSendingUnits, Message::OnStopSendingUnitsDragAndDrop,
+                                 Message::OnUpdateBought,     Message::OnLastWaveStarted,
+                                 Message::GUIPanelChange,     Message::OnStopTime};
     EXPECT_EQ(std::set<std::string>(std::begin(texts), std::end(texts)).size(), std::size(texts));
     EXPECT_EQ(std::string(Message::OnStopTime), "OnBulletShoot");
 }

@@ -87,7 +87,7 @@ TEST(PlayerProgressCoins, AddAndSpend) {
         int expected;
     };
     const Case cases[] = {
-        {30, true, 50, 0},    // more than the player has leaves 0
+        {30, true, 50, 0},  // more than the player has leaves 0
         {30, true, 30, 0},
         {30, true, 10, 20},
         {0, false, 10, 10},
@@ -123,9 +123,8 @@ TEST(PlayerProgressCalendar, DaysSinceYearOne) {
         int y, m, d;
         int64_t days;
     };
-    const Case cases[] = {{1, 1, 1, 0},          {1, 12, 31, 364},      {4, 3, 1, 1155},
-                          {1970, 1, 1, 719162},  {2000, 3, 1, 730179},  {2024, 2, 29, 738944},
-                          {2100, 3, 1, 766703},  {9999, 12, 31, 3652058}};
+    const Case cases[] = {{1, 1, 1, 0},         {1, 12, 31, 364},      {4, 3, 1, 1155},      {1970, 1, 1, 719162},
+                          {2000, 3, 1, 730179}, {2024, 2, 29, 738944}, {2100, 3, 1, 766703}, {9999, 12, 31, 3652058}};
     for (const Case& c : cases) {
         EXPECT_EQ(DaysSinceYearOne(c.y, c.m, c.d), c.days) << c.y << "-" << c.m << "-" << c.d;
     }
@@ -143,7 +142,7 @@ TEST(PlayerProgressCalendar, QuitDateTimeFollowsQuitTime) {
         {525600, 2, 1, 1, 0, 0, 0, 0},
         {1064080114.25, 2024, 2, 29, 12, 34, 15, 0},
         {1064080114.0 + 1.0 / 60000.0, 2024, 2, 29, 12, 34, 0, 1000},  // one millisecond
-        {-5, 1, 1, 1, 0, 0, 0, 0},                                       // before year one
+        {-5, 1, 1, 1, 0, 0, 0, 0},                                     // before year one
         {std::nan(""), 1, 1, 1, 0, 0, 0, 0},
         {1e300, 9999, 12, 31, 23, 59, 59, 999999},  // past the calendar's end
     };
@@ -267,17 +266,25 @@ TEST(PlayerProgressJson, AcceptedTexts) {
         {"{}", Filled({})},  // every key missing keeps its new-record value
         {"{\"coins\":5}", with([](PlayerProgress& p) { p.coins = 5; })},
         {"{\"MoneyEarningsUpgradeLevel\":2,\"Level\":1}",  // any order
-         with([](PlayerProgress& p) { p.MoneyEarningsUpgradeLevel = 2; p.Level = 1; })},
+         with([](PlayerProgress& p) {
+             p.MoneyEarningsUpgradeLevel = 2;
+             p.Level = 1;
+         })},
         {"{\"coins\":5,\"extra\":{\"a\":[1,2,{\"b\":null}],\"c\":\"x\"},\"Level\":3,\"more\":1.5}",  // unknown keys
-         with([](PlayerProgress& p) { p.coins = 5; p.Level = 3; })},
-        {"{\"coins\":2147483647,\"Level\":-2147483648}",
-         with([](PlayerProgress& p) { p.coins = INT_MAX; p.Level = INT_MIN; })},
+         with([](PlayerProgress& p) {
+             p.coins = 5;
+             p.Level = 3;
+         })},
+        {"{\"coins\":2147483647,\"Level\":-2147483648}", with([](PlayerProgress& p) {
+             p.coins = INT_MAX;
+             p.Level = INT_MIN;
+         })},
         {"{\"appQuitTime\":1440}", with([](PlayerProgress& p) { p.appQuitTime = 1440; })},
         {"{\"appQuitTime\":9223372036854775808}",
          with([](PlayerProgress& p) { p.appQuitTime = 9223372036854775808.0; })},
         {"{\"appQuitTime\":-1.5e2}", with([](PlayerProgress& p) { p.appQuitTime = -150; })},
         {" {\"coins\" : -0 }\n", Filled({})},
-        {"{\"appQuitTime\":1e-500}", Filled({})},  // below the smallest double: 0
+        {"{\"appQuitTime\":1e-500}", Filled({})},   // below the smallest double: 0
         {"{\"Coins\":5,\"level\":2}", Filled({})},  // keys are matched exactly
     };
     for (const Case& c : cases) {

@@ -63,9 +63,9 @@ protected:
 
 TEST_F(PoolManagerTest, OnlyPreGameplayTakesBackFloorsAndProjectiles) {
     const GameState states[] = {
-        GameState::SplashScreen, GameState::Settings, GameState::PreGameplay, GameState::Gameplay,
-        GameState::PostGameplay, GameState::Pause, GameState::Menu, GameState::GameOverWin,
-        GameState::GameOverLose,
+        GameState::SplashScreen, GameState::Settings,     GameState::PreGameplay,
+        GameState::Gameplay,     GameState::PostGameplay, GameState::Pause,
+        GameState::Menu,         GameState::GameOverWin,  GameState::GameOverLose,
     };
     for (GameState state : states) {
         SCOPED_TRACE(GameStateName(state));

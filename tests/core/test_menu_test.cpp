@@ -89,7 +89,8 @@ TEST_F(TestMenuTest, EachButtonPicksItsVariantAndReloads) {
     };
     const Case cases[] = {
         {"CLASSIC", &TestMenu::UI_Classic, GameType::Classic, InputType::TapAndHold_CircleRange},
-        {"UNIT CROSSING", &TestMenu::UI_UnitCrossing, GameType::WithUnitCrossing, InputType::TapAndHold_GetFromAllTowers},
+        {"UNIT CROSSING", &TestMenu::UI_UnitCrossing, GameType::WithUnitCrossing,
+         InputType::TapAndHold_GetFromAllTowers},
         {"DRAG AND DROP", &TestMenu::UI_DragAndDrop, GameType::Classic, InputType::DragAndHold_State},
         {"CROSSING DRAG AND DROP", &TestMenu::UI_UnitCrossingDragAndDrop, GameType::WithUnitCrossing,
          InputType::DragAndHold_State},

@@ -25,12 +25,12 @@
 #include "platform/physics/collider.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/graphics.h"
+#include "tests/support/config_assets.h"
+#include "tests/support/frames.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
 #include "towers/tower_path.h"
 #include "ui/gui_gameplay_controller.h"
-#include "tests/support/config_assets.h"
-#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
@@ -180,10 +180,8 @@ TEST_F(PerfectTest, PickupGoesOnAPathOfTheWeakestTower) {
         int weakest;  // 0 A, 1 B, 2 C
     };
     const Case cases[] = {
-        {"tie keeps the earlier tower", 3, 1, 1, 1},
-        {"last tower weakest", 5, 7, 2, 2},
-        {"first tower weakest", 0, 4, 4, 0},
-        {"none below 100 keeps the first", 100, 150, 120, 0},
+        {"tie keeps the earlier tower", 3, 1, 1, 1},  {"last tower weakest", 5, 7, 2, 2},
+        {"first tower weakest", 0, 4, 4, 0},          {"none below 100 keeps the first", 100, 150, 120, 0},
         {"99 is below the ceiling", 100, 99, 100, 1},
     };
     for (const Case& tc : cases) {
@@ -195,7 +193,8 @@ TEST_F(PerfectTest, PickupGoesOnAPathOfTheWeakestTower) {
         Tower* weakest = towers[tc.weakest];
         std::vector<glm::vec3> allowed;
         for (TowerPath* p : {AB, AC, BC})
-            if (p->TowerFrom.get() == weakest || p->TowerTo.get() == weakest) allowed.push_back(p->GetPerfectPosition());
+            if (p->TowerFrom.get() == weakest || p->TowerTo.get() == weakest)
+                allowed.push_back(p->GetPerfectPosition());
         gameplay->PerfectVisibilityTime = 100.0f;  // keep every pickup so all placements are seen
         EnterGameplay();
         Seconds(12.5);

@@ -91,8 +91,8 @@ TEST_F(UpgradeManagerTest, NearestIntSendsHalvesToTheEvenNeighbour) {
     const struct {
         float value;
         int expected;
-    } cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {116.5f, 116}, {2.4999f, 2}, {2.5001f, 3},
-                 {-0.5f, 0}, {-1.5f, -2}, {-2.6f, -3}, {7.0f, 7}};
+    } cases[] = {{0.5f, 0},    {1.5f, 2},  {2.5f, 2},   {3.5f, 4},   {116.5f, 116}, {2.4999f, 2},
+                 {2.5001f, 3}, {-0.5f, 0}, {-1.5f, -2}, {-2.6f, -3}, {7.0f, 7}};
     for (const auto& c : cases) EXPECT_EQ(UpgradeManager::NearestInt(c.value), c.expected) << c.value;
 }
 
@@ -208,7 +208,7 @@ TEST_F(UpgradeManagerTest, PurchaseRaisesTheLevelBroadcastsThenSpendsCoins) {
         {UpgradeType::MoneyEarnings, &PlayerProgress::MoneyEarningsUpgradeLevel, 1000, 104, 896},
         {static_cast<UpgradeType>(7), nullptr, 500, 100, 400},
     };
-    int PlayerProgress::* const allLevels[] = {
+    int PlayerProgress::*const allLevels[] = {
         &PlayerProgress::CastleHpUpgradeLevel, &PlayerProgress::UnitSpeedUpgradeLevel,
         &PlayerProgress::ArrowDamageUpgradeLevel, &PlayerProgress::MoneyEarningsUpgradeLevel};
     for (const auto& c : cases) {
@@ -221,8 +221,7 @@ TEST_F(UpgradeManagerTest, PurchaseRaisesTheLevelBroadcastsThenSpendsCoins) {
 
         manager_->OnUpgradeBought(c.type, c.price);
 
-        for (int PlayerProgress::*level : allLevels)
-            EXPECT_EQ(Progress().*level, level == c.level ? 1 : 0);
+        for (int PlayerProgress::*level : allLevels) EXPECT_EQ(Progress().*level, level == c.level ? 1 : 0);
         EXPECT_EQ(Progress().coins, c.coinsAfter);
         EXPECT_EQ(watcher.broadcasts, 1);
         if (c.level) {
@@ -328,9 +327,7 @@ TEST_F(UpgradeManagerTest, FlyingCoinAddsTenAtOnceAndADelayedOneAfterRealTime) {
     gui->AddCoinOnPosition({1.0f, 2.0f, 3.0f});
     EXPECT_EQ(Progress().coins, 15);
 
-    const struct {
-        float timeScale;
-    } cases[] = {{1.0f}, {0.0f}};
+    const struct { float timeScale; } cases[] = {{1.0f}, {0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.timeScale);
         Time::set_timeScale(c.timeScale);

@@ -8,7 +8,6 @@
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "scene/game_setup.h"
 #include "core/message.h"
 #include "core/messenger.h"
 #include "core/player_progress.h"
@@ -23,14 +22,14 @@
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
 #include "platform/input/input.h"
+#include "scene/game_setup.h"
+#include "tests/support/frames.h"
 #include "towers/tower.h"
 #include "towers/tower_input_collider_size.h"
 #include "towers/tower_manager.h"
-#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
-
 
 template <const char* const* Event>
 struct EventCount {
@@ -343,13 +342,12 @@ TEST_P(TapInputTemplateTest, TowerBuiltWithBothKeepsTheOneItsSchemeUses) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, TapInputTemplateTest,
-    ::testing::Values(KeepCase{"circle", InputType::TapAndHold_CircleRange, true, false},
-                      KeepCase{"all", InputType::TapAndHold_GetFromAllTowers, false, true},
-                      KeepCase{"drag_hold", InputType::DragAndHold_State, false, false},
-                      KeepCase{"drag_release", InputType::DragAndRelease, false, false}),
-    [](const ::testing::TestParamInfo<KeepCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Schemes, TapInputTemplateTest,
+                         ::testing::Values(KeepCase{"circle", InputType::TapAndHold_CircleRange, true, false},
+                                           KeepCase{"all", InputType::TapAndHold_GetFromAllTowers, false, true},
+                                           KeepCase{"drag_hold", InputType::DragAndHold_State, false, false},
+                                           KeepCase{"drag_release", InputType::DragAndRelease, false, false}),
+                         [](const ::testing::TestParamInfo<KeepCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace tt

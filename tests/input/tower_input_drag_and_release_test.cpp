@@ -7,7 +7,6 @@
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "scene/game_setup.h"
 #include "core/message.h"
 #include "core/messenger.h"
 #include "core/player_progress.h"
@@ -17,6 +16,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/paths.h"
 #include "platform/input/input.h"
+#include "scene/game_setup.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
 

@@ -134,10 +134,10 @@ TEST_F(AnimTest, PlayJumpsToAStateAtANormalizedTime) {
         float expected;
     };
     const Case cases[] = {
-        {"Walk", 0.5f, 0.8f, 0.5f},          // a loop wraps: one whole length later, the same pose
+        {"Walk", 0.5f, 0.8f, 0.5f},  // a loop wraps: one whole length later, the same pose
         {"Walk", 0.75f, 0.4f, 0.25f},
-        {"Die", 0.5f, 2.0f, 1.0f},           // a terminal state holds its last pose
-        {"Huzzah", 0.0f, 0.3f, 0.25f},       // 1.2 s long
+        {"Die", 0.5f, 2.0f, 1.0f},      // a terminal state holds its last pose
+        {"Huzzah", 0.0f, 0.3f, 0.25f},  // 1.2 s long
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.state) + " from " + std::to_string(c.start));
@@ -374,7 +374,8 @@ TEST_F(AnimTest, MaterialInstanceChangesOneRendererAndTheSharedMaterialChangesAl
     auto* first = Make<MeshRenderer>();
     auto* second = Make<MeshRenderer>();
     auto* line = Make<LineRenderer>();
-    for (Renderer* r : std::initializer_list<Renderer*>{first, second, line}) r->set_sharedMaterial(Materials::Find("Stone"));
+    for (Renderer* r : std::initializer_list<Renderer*>{first, second, line})
+        r->set_sharedMaterial(Materials::Find("Stone"));
 
     std::shared_ptr<Material> instance = first->material();
     instance->color = red;

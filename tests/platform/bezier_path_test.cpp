@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/log.h"
 
@@ -31,8 +31,8 @@ V Bernstein(const V& p0, const V& p1, const V& p2, const V& p3, double t) {
 }
 
 struct Reference {
-    std::vector<V> points;        // dense samples along the whole curve
-    std::vector<double> arc;      // arc length from the start at each sample
+    std::vector<V> points;    // dense samples along the whole curve
+    std::vector<double> arc;  // arc length from the start at each sample
 };
 
 Reference DenseReference(const BezierCurve& curve, int perSegment = 4000) {
@@ -98,8 +98,8 @@ BezierPath Straight(float length) { return BezierPath({V(0, 0, 0), V(length, 0, 
 
 void ExpectNear(const V& actual, const V& expected, float tol, const std::string& what) {
     EXPECT_LE(glm::length(actual - expected), tol)
-        << what << ": got (" << actual.x << ", " << actual.y << ", " << actual.z << "), expected ("
-        << expected.x << ", " << expected.y << ", " << expected.z << ")";
+        << what << ": got (" << actual.x << ", " << actual.y << ", " << actual.z << "), expected (" << expected.x
+        << ", " << expected.y << ", " << expected.z << ")";
 }
 
 // --- sampling against the reference -----------------------------------------------------------
@@ -223,14 +223,14 @@ TEST(BezierPathInstruction, DistancesAtAndBeyondTheEnds) {
         float expectedX;
     };
     const Case cases[] = {
-        {Instr::Stop, -1, 0},     {Instr::Stop, 0, 0},       {Instr::Stop, 4.25f, 4.25f},
-        {Instr::Stop, 10, 10},    {Instr::Stop, 12, 10},     {Instr::Stop, 1e6f, 10},
-        {Instr::Stop, inf, 10},   {Instr::Stop, -inf, 0},    {Instr::Loop, 4.25f, 4.25f},
-        {Instr::Loop, 10, 0},     {Instr::Loop, 12, 2},      {Instr::Loop, 25, 5},
-        {Instr::Loop, -1, 9},     {Instr::Loop, -21, 9},     {Instr::Loop, inf, 0},
+        {Instr::Stop, -1, 0},           {Instr::Stop, 0, 0},      {Instr::Stop, 4.25f, 4.25f},
+        {Instr::Stop, 10, 10},          {Instr::Stop, 12, 10},    {Instr::Stop, 1e6f, 10},
+        {Instr::Stop, inf, 10},         {Instr::Stop, -inf, 0},   {Instr::Loop, 4.25f, 4.25f},
+        {Instr::Loop, 10, 0},           {Instr::Loop, 12, 2},     {Instr::Loop, 25, 5},
+        {Instr::Loop, -1, 9},           {Instr::Loop, -21, 9},    {Instr::Loop, inf, 0},
         {Instr::Reverse, 4.25f, 4.25f}, {Instr::Reverse, 10, 10}, {Instr::Reverse, 12, 8},
-        {Instr::Reverse, 20, 0},  {Instr::Reverse, 21, 1},   {Instr::Reverse, 33, 7},
-        {Instr::Reverse, -1, 1},  {Instr::Reverse, -12, 8},  {Instr::Reverse, inf, 0},
+        {Instr::Reverse, 20, 0},        {Instr::Reverse, 21, 1},  {Instr::Reverse, 33, 7},
+        {Instr::Reverse, -1, 1},        {Instr::Reverse, -12, 8}, {Instr::Reverse, inf, 0},
     };
     for (const Case& c : cases) {
         const V p = path.GetPointAtDistance(c.distance, c.instruction);
@@ -272,8 +272,8 @@ TEST(BezierPathInstruction, ClosedPathLoopsBackToItsStart) {
     const float length = path.Length();
     ExpectNear(path.GetPointAtDistance(length, Instr::Loop), V(3, 0, 0), 1e-4f, "loop at the length");
     ExpectNear(path.GetPointAtDistance(length, Instr::Stop), V(3, 0, 0), 1e-4f, "stop at the length");
-    ExpectNear(path.GetPointAtDistance(length * 1.25f, Instr::Loop), path.GetPointAtDistance(length * 0.25f),
-               1e-4f, "a quarter past the end");
+    ExpectNear(path.GetPointAtDistance(length * 1.25f, Instr::Loop), path.GetPointAtDistance(length * 0.25f), 1e-4f,
+               "a quarter past the end");
 }
 
 // --- share of the length ----------------------------------------------------------------------
@@ -286,10 +286,10 @@ TEST(BezierPathTime, ShareOfLengthOnAStraightPath) {
         float expectedX;
     };
     const Case cases[] = {
-        {0.0f, Instr::Loop, 0},      {0.5f, Instr::Loop, 5},     {0.25f, Instr::Stop, 2.5f},
-        {1.25f, Instr::Loop, 2.5f},  {-0.25f, Instr::Loop, 7.5f}, {1.0f, Instr::Loop, 0},
-        {1.25f, Instr::Reverse, 7.5f}, {2.5f, Instr::Reverse, 5},  {1.0f, Instr::Stop, 10},
-        {1.25f, Instr::Stop, 10},    {-0.5f, Instr::Stop, 0},
+        {0.0f, Instr::Loop, 0},        {0.5f, Instr::Loop, 5},      {0.25f, Instr::Stop, 2.5f},
+        {1.25f, Instr::Loop, 2.5f},    {-0.25f, Instr::Loop, 7.5f}, {1.0f, Instr::Loop, 0},
+        {1.25f, Instr::Reverse, 7.5f}, {2.5f, Instr::Reverse, 5},   {1.0f, Instr::Stop, 10},
+        {1.25f, Instr::Stop, 10},      {-0.5f, Instr::Stop, 0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(path.GetPointAtTime(c.t, c.instruction).x, c.expectedX, 1e-4f)
@@ -302,7 +302,8 @@ TEST(BezierPathTime, ShareOfLengthFollowsArcLengthOnACircle) {
     for (float t : {0.0f, 0.1f, 0.25f, 0.4f, 0.5f, 0.77f, 0.95f}) {
         const float a = 2 * kPi * t;
         ExpectNear(path.GetPointAtTime(t), V(r * std::cos(a), 0, r * std::sin(a)), 0.01f, "t " + std::to_string(t));
-        ExpectNear(path.GetDirectionAtTime(t), V(-std::sin(a), 0, std::cos(a)), 0.01f, "direction t " + std::to_string(t));
+        ExpectNear(path.GetDirectionAtTime(t), V(-std::sin(a), 0, std::cos(a)), 0.01f,
+                   "direction t " + std::to_string(t));
     }
 }
 
@@ -367,15 +368,16 @@ TEST(BezierPathEuler, AppliesZThenXThenY) {
         V expected;
     };
     const Case cases[] = {
-        {V(0, 90, 0), V(0, 0, 1), V(1, 0, 0)},   {V(90, 0, 0), V(0, 0, 1), V(0, -1, 0)},
-        {V(0, 0, 90), V(1, 0, 0), V(0, 1, 0)},   {V(90, 90, 0), V(0, 0, 1), V(0, -1, 0)},
-        {V(0, 90, 90), V(1, 0, 0), V(0, 1, 0)},  {V(90, 0, 90), V(1, 0, 0), V(0, 0, 1)},
+        {V(0, 90, 0), V(0, 0, 1), V(1, 0, 0)},    {V(90, 0, 0), V(0, 0, 1), V(0, -1, 0)},
+        {V(0, 0, 90), V(1, 0, 0), V(0, 1, 0)},    {V(90, 90, 0), V(0, 0, 1), V(0, -1, 0)},
+        {V(0, 90, 90), V(1, 0, 0), V(0, 1, 0)},   {V(90, 0, 90), V(1, 0, 0), V(0, 0, 1)},
         {V(180, 0, 90), V(0, 1, 0), V(-1, 0, 0)}, {V(180, 0, 90), V(0, 0, 1), V(0, 0, -1)},
     };
     for (const Case& c : cases) {
         const glm::quat q = EulerDegreesZXY(c.angles.x, c.angles.y, c.angles.z);
-        ExpectNear(q * c.input, c.expected, 1e-5f, "angles " + std::to_string(c.angles.x) + " " +
-                                                     std::to_string(c.angles.y) + " " + std::to_string(c.angles.z));
+        ExpectNear(q * c.input, c.expected, 1e-5f,
+                   "angles " + std::to_string(c.angles.x) + " " + std::to_string(c.angles.y) + " " +
+                       std::to_string(c.angles.z));
     }
 }
 
@@ -415,7 +417,8 @@ TEST(BezierPathRotation, FiguresFaceTheirWayAndStandUpright) {
                              std::to_string(share));
                 const float d = share * path.Length();
                 const float h = 0.01f;
-                const V ahead = path.GetPointAtDistance(d + h, Instr::Stop) - path.GetPointAtDistance(d - h, Instr::Stop);
+                const V ahead =
+                    path.GetPointAtDistance(d + h, Instr::Stop) - path.GetPointAtDistance(d - h, Instr::Stop);
                 const V walk = glm::normalize(ahead) * (normalDirection ? 1.0f : -1.0f);
                 const glm::quat figure = path.GetRotationAtDistance(d, Instr::Stop) * EulerDegreesZXY(a, 0, 90);
                 const V forward = figure * V(0, 0, 1);
@@ -501,11 +504,12 @@ TEST(BezierPathTransform, PointsRotationsAndLengthFollowThePlacement) {
 
     EXPECT_NEAR(placed.Length(), 2.0f * local.Length(), 1e-3f);
     for (int i = 0; i < placed.NumPoints(); i += 7)
-        ExpectNear(placed.GetPoint(i), V(m * glm::vec4(placed.LocalPoints()[static_cast<size_t>(i)], 1)), 1e-4f, "vertex");
+        ExpectNear(placed.GetPoint(i), V(m * glm::vec4(placed.LocalPoints()[static_cast<size_t>(i)], 1)), 1e-4f,
+                   "vertex");
     for (float share : {0.0f, 0.2f, 0.61f, 1.0f}) {
         const float d = share * local.Length();
-        ExpectNear(placed.GetPointAtDistance(2 * d, Instr::Stop), V(m * glm::vec4(local.GetPointAtDistance(d, Instr::Stop), 1)),
-                   1e-3f, "point");
+        ExpectNear(placed.GetPointAtDistance(2 * d, Instr::Stop),
+                   V(m * glm::vec4(local.GetPointAtDistance(d, Instr::Stop), 1)), 1e-3f, "point");
         const glm::quat expected = turn * local.GetRotationAtDistance(d, Instr::Stop);
         const glm::quat actual = placed.GetRotationAtDistance(2 * d, Instr::Stop);
         ExpectNear(actual * V(0, 0, 1), expected * V(0, 0, 1), 1e-3f, "forward");
@@ -532,7 +536,8 @@ TEST(BezierPathDegenerate, MissingOrCollapsedCurvesAnswerSafely) {
     {
         LogCapture log;
         cases.push_back({"bad_control_count",
-                         BezierPath(BezierCurve::FromControlPoints({V(0, 0, 0), V(1, 0, 0), V(2, 0, 0), V(3, 0, 0), V(4, 0, 0)}, false)),
+                         BezierPath(BezierCurve::FromControlPoints(
+                             {V(0, 0, 0), V(1, 0, 0), V(2, 0, 0), V(3, 0, 0), V(4, 0, 0)}, false)),
                          0, V(0, 0, 0)});
         EXPECT_TRUE(log.ContainsSubstring("5 control points"));
     }

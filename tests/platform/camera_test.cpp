@@ -22,9 +22,7 @@ constexpr double kFrame = 1.0 / 60.0;
 glm::quat Facing(glm::vec3 forward) { return glm::quatLookAtLH(glm::normalize(forward), glm::vec3(0, 1, 0)); }
 
 // The gameplay view: behind the castle, looking down at 55 degrees.
-glm::quat LookingDown(float degrees) {
-    return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0));
-}
+glm::quat LookingDown(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
 
 class CameraTest : public ::testing::Test {
 protected:
@@ -204,12 +202,9 @@ TEST_F(CameraBrainTest, ChangeOfLiveCameraBlendsOverBlendTime) {
         float expectedWeight;
     };
     const Case cases[] = {
-        {"start of blend", 1.0f, false, 0, 0.0f},
-        {"quarter time, eased", 1.0f, false, 15, SmoothStep(0.25f)},
-        {"half time is half way", 1.0f, false, 30, 0.5f},
-        {"half of a short blend", 0.5f, false, 15, 0.5f},
-        {"curve replaces the ease", 1.0f, true, 15, 0.25f},
-        {"end of blend", 1.0f, false, 60, 1.0f},
+        {"start of blend", 1.0f, false, 0, 0.0f},           {"quarter time, eased", 1.0f, false, 15, SmoothStep(0.25f)},
+        {"half time is half way", 1.0f, false, 30, 0.5f},   {"half of a short blend", 0.5f, false, 15, 0.5f},
+        {"curve replaces the ease", 1.0f, true, 15, 0.25f}, {"end of blend", 1.0f, false, 60, 1.0f},
         {"no blend time cuts", 0.0f, false, 0, 1.0f},
     };
     const glm::quat menuRot = LookingDown(20.0f);

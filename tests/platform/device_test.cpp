@@ -53,10 +53,8 @@ TEST(AnalyticsTimestampTest, FormatsUtcToTheSecond) {
         std::time_t t;
         const char* text;
     } cases[] = {
-        {0, "1970-01-01T00:00:00Z"},
-        {946684799, "1999-12-31T23:59:59Z"},
-        {951825600, "2000-02-29T12:00:00Z"},
-        {kDecember22, "2026-12-22T23:59:59Z"},
+        {0, "1970-01-01T00:00:00Z"},          {946684799, "1999-12-31T23:59:59Z"},
+        {951825600, "2000-02-29T12:00:00Z"},  {kDecember22, "2026-12-22T23:59:59Z"},
         {2147483648, "2038-01-19T03:14:08Z"},  // past the 32-bit second counter
     };
     for (const auto& c : cases) EXPECT_EQ(FormatUtcTimestamp(c.t), c.text) << c.t;

@@ -344,10 +344,12 @@ TEST_F(EngineTest, ComponentExtensionsInvokeIsOwnedByTheComponent) {
     GameObject* go = GameObject::CreateLive("A");
     auto* s = go->AddComponent<Sequencer>();
     int calls = 0;
-    ComponentExtensions::Invoke(s, [&] { ++calls; }, 0.25f);
+    ComponentExtensions::Invoke(
+        s, [&] { ++calls; }, 0.25f);
     Frames(16);
     EXPECT_EQ(calls, 1);
-    ComponentExtensions::Invoke(s, [&] { ++calls; }, 0.25f);
+    ComponentExtensions::Invoke(
+        s, [&] { ++calls; }, 0.25f);
     go->SetActive(false);
     go->SetActive(true);
     Frames(20);

@@ -140,7 +140,7 @@ TEST_F(FileIoTest, ExistenceOfEachKindOfEntry) {
         bool any;
     };
     const Case cases[] = {
-        {"file", true, true}, {"link", true, true}, {"folder", false, true},
+        {"file", true, true},      {"link", true, true},      {"folder", false, true},
         {"dangling", false, true}, {"missing", false, false},
     };
     for (const Case& c : cases) {

@@ -90,9 +90,7 @@ TEST_F(InputTest, ChangesQueuedTogetherSpreadOverFrames) {
         {"double tap",
          {InputEvent::Down({1, 0}), InputEvent::Up({2, 0}), InputEvent::Down({3, 0}), InputEvent::Up({4, 0})},
          {{true, true, false, 1}, {false, false, true, 2}, {true, true, false, 3}, {false, false, true, 4}}},
-        {"stray release",
-         {InputEvent::Up({5, 0}), InputEvent::Move({6, 0})},
-         {{false, false, false, 6}}},
+        {"stray release", {InputEvent::Up({5, 0}), InputEvent::Move({6, 0})}, {{false, false, false, 6}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +170,8 @@ protected:
         InputTest::SetUp();
         GameObject* camGo = GameObject::CreateLive("Main Camera");
         camGo->tag = Camera::kMainCameraTag;
-        camGo->transform()->SetPositionAndRotation({0, 10, -10}, glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0)));
+        camGo->transform()->SetPositionAndRotation({0, 10, -10},
+                                                   glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0)));
         cam_ = camGo->AddComponent<Camera>();
         a_ = NewTarget("A", {-3, 0, 0}, 8);
         b_ = NewTarget("B", {3, 0, 0}, 8);

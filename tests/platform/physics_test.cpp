@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
 #include "platform/physics/geometry.h"
@@ -42,8 +42,7 @@ Events StepAndDrain(World& world) {
     return out;
 }
 
-ColliderDesc SphereDesc(glm::vec3 position, float radius, bool trigger, uint64_t user,
-                        int layer = 0) {
+ColliderDesc SphereDesc(glm::vec3 position, float radius, bool trigger, uint64_t user, int layer = 0) {
     ColliderDesc desc;
     desc.shape = Sphere{glm::vec3(0.0f), radius};
     desc.position = position;
@@ -115,6 +114,7 @@ const Shape kRange = Sphere{glm::vec3(0.0f), 3.0f};
 const Shape kGround = Box{glm::vec3(0.0f), glm::vec3(4000.0f, 1.0f, 4000.0f)};
 const Shape kWalker = Capsule{glm::vec3(0.0f, 0.8f, 0.0f), 0.3f, 1.6f, 1};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsMotion,
     ::testing::Values(
@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         MotionCase{"OversizeGroundMovesUnderStillWalker", kGround, {0, -3, 0}, {3, 0.5f, -3},
                    kWalker, {5, -0.1f, 5}, {0, 0, 0}, false, 10, {{5, "+1:2"}}}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 // --- Against brute force --------------------------------------------------------------------
 
@@ -157,12 +158,9 @@ Shape RandomShape(std::mt19937& rng) {
     std::uniform_real_distribution<float> offset(-0.5f, 0.5f);
     const glm::vec3 center(offset(rng), offset(rng), offset(rng));
     switch (rng() % 3) {
-        case 0:
-            return Sphere{center, size(rng)};
-        case 1:
-            return Box{center, glm::vec3(size(rng), size(rng), size(rng))};
-        default:
-            return Capsule{center, size(rng) * 0.5f, size(rng) * 2.0f, int(rng() % 3)};
+        case 0: return Sphere{center, size(rng)};
+        case 1: return Box{center, glm::vec3(size(rng), size(rng), size(rng))};
+        default: return Capsule{center, size(rng) * 0.5f, size(rng) * 2.0f, int(rng() % 3)};
     }
 }
 
@@ -203,8 +201,10 @@ TEST_P(PhysicsAgainstBruteForce, ContactSetMatchesAllPairs) {
         desc.isTrigger = rng() % 2 == 0;
         desc.layer = layers[rng() % 4];
         desc.user = nextUser++;
-        FuzzBody body{{}, {place(rng), place(rng) * 0.2f, place(rng)},
-                      {speed(rng), speed(rng) * 0.2f, speed(rng)}, RandomRotation(rng),
+        FuzzBody body{{},
+                      {place(rng), place(rng) * 0.2f, place(rng)},
+                      {speed(rng), speed(rng) * 0.2f, speed(rng)},
+                      RandomRotation(rng),
                       RandomScale(rng)};
         desc.position = body.position;
         desc.rotation = body.rotation;
@@ -287,6 +287,7 @@ TEST_P(PhysicsAgainstBruteForce, ContactSetMatchesAllPairs) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsAgainstBruteForce,
     ::testing::Values(FuzzCase{"DefaultGridFewMove", WorldSettings{}, 30},
@@ -295,6 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FuzzCase{"CoarseCells", WorldSettings{40.0f, 1024, {0, -9.81f, 0}}, 40},
                       FuzzCase{"MostlyOversize", WorldSettings{1.0f, 4, {0, -9.81f, 0}}, 40}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 // --- Disabling, destroying and callbacks ------------------------------------------------------
 
@@ -332,12 +334,11 @@ TEST_P(PhysicsEnd, EndsContactsSilently) {
     EXPECT_EQ(StepAndDrain(world), c.afterReturn);
     world.SetEnabled(trigger, true);
     world.SetEnabled(other, true);
-    EXPECT_EQ(StepAndDrain(world), (world.IsValid(trigger) && world.IsValid(other) &&
-                                    c.afterReturn.empty())
-                                       ? Events{"+1:2"}
-                                       : Events{});
+    EXPECT_EQ(StepAndDrain(world),
+              (world.IsValid(trigger) && world.IsValid(other) && c.afterReturn.empty()) ? Events{"+1:2"} : Events{});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsEnd,
     ::testing::Values(EndCase{"DisableTrigger", Change::DisableTrigger, {}, {}},
@@ -348,6 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"DisableAndEnableBeforeStep", Change::DisableAndEnable, {"+1:2"},
                               {"+1:2"}}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 // Three soldiers enter one range in the same step. While the first event is delivered, the
 // callback changes something; events that name a collider no longer live are dropped and no
@@ -383,6 +385,7 @@ TEST_P(PhysicsCallback, MutationWhileDeliveringIsSafe) {
     EXPECT_EQ(StepAndDrain(world), c.nextStep);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsCallback,
     ::testing::Values(
@@ -411,6 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"+1:2", "+1:3", "+1:4"}, {"-1:2", "-1:3", "-1:4"}}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST(PhysicsHandles, StaleIdsAreIgnoredAfterSlotReuse) {
     World world;
@@ -452,6 +456,7 @@ TEST_P(PhysicsFilter, DecidesWhichPairsReport) {
     EXPECT_EQ(StepAndDrain(world), c.reports ? Events{"+1:2"} : Events{});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsFilter,
     ::testing::Values(FilterCase{"TriggerAndSolid", true, false, 0, 0, {}, true},
@@ -464,6 +469,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"SameLayerOff", true, false, 31, 31, {{31, 31}}, false},
                       FilterCase{"SameLayerOffOthersOn", true, false, 31, 30, {{31, 31}}, true}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 // Changes that end or begin a contact without anything moving.
 struct RuleChangeCase {
@@ -483,6 +489,7 @@ TEST_P(PhysicsRuleChange, ReportsOnTheNextStep) {
     EXPECT_EQ(StepAndDrain(world), GetParam().expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsRuleChange,
     ::testing::Values(
@@ -512,6 +519,7 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        {"-1:2"}}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST(PhysicsLayers, RejectsLayersOutsideTheRangeWithAWarning) {
     World world;
@@ -600,8 +608,7 @@ TEST_P(PhysicsPlacement, FollowsPoseAndScale) {
     EXPECT_NEAR(s.halfSegment, e.halfSegment, 1e-5f);
 }
 
-WorldShape Expect(ShapeKind kind, glm::vec3 center, float radius, glm::vec3 half,
-                  float halfSegment) {
+WorldShape Expect(ShapeKind kind, glm::vec3 center, float radius, glm::vec3 half, float halfSegment) {
     WorldShape s;
     s.kind = kind;
     s.center = center;
@@ -611,6 +618,7 @@ WorldShape Expect(ShapeKind kind, glm::vec3 center, float radius, glm::vec3 half
     return s;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsPlacement,
     ::testing::Values(
@@ -631,6 +639,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"ShortCapsuleIsASphere", Capsule{{0, 0, 0}, 1, 1.5f, 1}, {0, 0, 0}, kIdentity,
                   {1, 1, 1}, Expect(ShapeKind::Capsule, {0, 0, 0}, 1, {}, 0), {0, 1, 0}}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 struct OverlapCase {
     const char* name;
@@ -659,6 +668,7 @@ const Shape kUpCapsule = Capsule{glm::vec3(0.0f), 0.5f, 3.0f, 1};
 const float kSqrt2 = std::sqrt(2.0f);
 const float kSqrt3 = std::sqrt(3.0f);
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsOverlap,
     ::testing::Values(
@@ -720,6 +730,7 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"ParallelCapsules", kUpCapsule, {0, 0, 0}, kIdentity, kUpCapsule, {0.99f, 1, 0},
                     kIdentity, true}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 // Box against box and capsule against box, checked against slow independent methods: the
 // separating-axis test by projecting all corners, and the capsule distance by dense sampling.
@@ -842,6 +853,7 @@ TEST_P(PhysicsRay, FindsTheFirstSurface) {
 
 const glm::vec3 kOne(1.0f);
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsRay,
     ::testing::Values(
@@ -876,6 +888,7 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"ZeroDirection", kUnitBall, {0, 0, 0}, kIdentity, kOne, {5, 0, 0}, {0, 0, 0}, 100, false, 0, {}},
         RayCase{"ZeroLength", kUnitBall, {2, 0, 0}, kIdentity, kOne, {0, 0, 0}, {1, 0, 0}, 0, false, 0, {}}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 // Three colliders in a row along +x; which one a ray hits depends on the mask and trigger rule.
 struct MaskCase {
@@ -896,6 +909,7 @@ TEST_P(PhysicsRayMask, SkipsMaskedLayersAndTriggersWhenAsked) {
     EXPECT_EQ(hit ? hit->user : 0u, GetParam().expectedUser);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsRayMask,
     ::testing::Values(MaskCase{"Everything", kAllLayers, QueryTriggers::Include, 1},
@@ -905,6 +919,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"OnlyTriggerLayerIgnored", 1u << 6, QueryTriggers::Ignore, 0},
                       MaskCase{"EmptyMask", 0u, QueryTriggers::Include, 0}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST(PhysicsRayState, SeesCurrentPosesAndOnlyLiveColliders) {
     World world;
@@ -925,8 +940,7 @@ TEST(PhysicsRayState, SeesCurrentPosesAndOnlyLiveColliders) {
 bool Contains(const WorldShape& s, glm::vec3 p) {
     const glm::vec3 d = p - s.center;
     switch (s.kind) {
-        case ShapeKind::Sphere:
-            return glm::length(d) <= s.radius;
+        case ShapeKind::Sphere: return glm::length(d) <= s.radius;
         case ShapeKind::Box:
             for (int i = 0; i < 3; ++i) {
                 if (std::abs(glm::dot(d, s.axis[i])) > s.half[i]) return false;
@@ -950,8 +964,8 @@ TEST(PhysicsRayAgainstMarching, TurnedAndScaledShapes) {
     int hits = 0;
     int misses = 0;
     for (int n = 0; n < 1500; ++n) {
-        const WorldShape s = MakeWorldShape(RandomShape(rng), {unit(rng), unit(rng), unit(rng)},
-                                            RandomRotation(rng), RandomScale(rng));
+        const WorldShape s =
+            MakeWorldShape(RandomShape(rng), {unit(rng), unit(rng), unit(rng)}, RandomRotation(rng), RandomScale(rng));
         const glm::vec3 origin = glm::normalize(glm::vec3(unit(rng), unit(rng), unit(rng))) * 8.0f;
         const glm::vec3 aim(unit(rng) * 1.5f, unit(rng) * 1.5f, unit(rng) * 1.5f);
         const Ray ray{origin, glm::normalize(aim - origin)};
@@ -1082,6 +1096,7 @@ BodyDesc MakeBody(glm::vec3 velocity, glm::vec3 spin, bool kinematic, bool gravi
 
 const float kHalfPi = glm::half_pi<float>();
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsBody,
     ::testing::Values(
@@ -1098,6 +1113,7 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"AllFrozen", MakeBody({}, {kHalfPi, kHalfPi, 1}, false, false, kFreezeRotationAll), 50,
                  {1, 0, 2}, {0, 0, 1}}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST(PhysicsBodyHandles, StaleBodyIsIgnored) {
     World world;

@@ -200,7 +200,9 @@ TEST_F(PoolTest, DespawnOfAnObjectFromElsewhereWarnsAndChangesNothing) {
     const Case cases[] = {
         {"plain scene object", [](PoolTest&) { return GameObject::CreateLive("Stranger"); }},
         {"clone of another pool of the same template",
-         [](PoolTest&) { return MakePool("OtherPool", 0)->Spawn({0, 0, 0}, glm::quat(1, 0, 0, 0)); }},
+         [](PoolTest&) {
+             return MakePool("OtherPool", 0)->Spawn({0, 0, 0}, glm::quat(1, 0, 0, 0));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,9 +30,7 @@ struct Seen {
     int64_t frame;
     const char* what;
     glm::vec2 where;
-    bool operator==(const Seen& o) const {
-        return frame == o.frame && std::string(what) == o.what && where == o.where;
-    }
+    bool operator==(const Seen& o) const { return frame == o.frame && std::string(what) == o.what && where == o.where; }
 };
 
 class Observer : public Component {
@@ -110,12 +108,9 @@ protected:
 
 TEST_F(RecordingTest, EveryEventKindSurvivesTheFileExactly) {
     const RecordedInput cases[] = {
-        {1, InputEvent::Down({540.0f, 960.0f})},
-        {2, InputEvent::Move({0.1f, 1919.9999f})},
-        {3, InputEvent::Up({1.0f / 3.0f, 7.0e-6f}, 2)},
-        {4, InputEvent::Move({-12.5f, 3.0e9f}, 1)},
-        {7, InputEvent::KeyDown(KeyCode::Escape)},
-        {7, InputEvent::KeyUp(KeyCode::F12)},
+        {1, InputEvent::Down({540.0f, 960.0f})},        {2, InputEvent::Move({0.1f, 1919.9999f})},
+        {3, InputEvent::Up({1.0f / 3.0f, 7.0e-6f}, 2)}, {4, InputEvent::Move({-12.5f, 3.0e9f}, 1)},
+        {7, InputEvent::KeyDown(KeyCode::Escape)},      {7, InputEvent::KeyUp(KeyCode::F12)},
     };
     for (const RecordedInput& c : cases) {
         const std::string line = InputRecorder::FormatEvent(c);
@@ -137,11 +132,15 @@ TEST_F(RecordingTest, FilesThatAreNotRecordingsNameTheirLine) {
         {"empty", "", "line 0: no {\"seed\":N} line"},
         {"no seed", "{\"frame\":1,\"type\":\"down\",\"x\":1,\"y\":2}\n", "line 1: the first line must be {\"seed\":N}"},
         {"negative seed", "{\"seed\":-3}\n", "line 1: the first line must be {\"seed\":N}"},
-        {"unknown type", "{\"seed\":1}\n{\"frame\":1,\"type\":\"wiggle\",\"x\":1,\"y\":2}\n", "line 2: not an input event"},
+        {"unknown type", "{\"seed\":1}\n{\"frame\":1,\"type\":\"wiggle\",\"x\":1,\"y\":2}\n",
+         "line 2: not an input event"},
         {"pointer without y", "{\"seed\":1}\n\n{\"frame\":1,\"type\":\"up\",\"x\":1}\n", "line 3: not an input event"},
-        {"unknown key", "{\"seed\":1}\n{\"frame\":1,\"type\":\"key_down\",\"key\":\"Pause\"}\n", "line 2: not an input event"},
+        {"unknown key", "{\"seed\":1}\n{\"frame\":1,\"type\":\"key_down\",\"key\":\"Pause\"}\n",
+         "line 2: not an input event"},
         {"not json", "{\"seed\":1}\nframe 1 down\n", "line 2: not an input event"},
-        {"frame goes back", "{\"seed\":1}\n{\"frame\":5,\"type\":\"down\",\"x\":1,\"y\":2}\n{\"frame\":4,\"type\":\"up\",\"x\":1,\"y\":2}\n",
+        {"frame goes back",
+         "{\"seed\":1}\n{\"frame\":5,\"type\":\"down\",\"x\":1,\"y\":2}\n{\"frame\":4,\"type\":\"up\",\"x\":1,\"y\":2}"
+         "\n",
          "line 3: frame goes backwards"},
         {"after the end", "{\"seed\":1}\n{\"end\":3}\n{\"frame\":5,\"type\":\"down\",\"x\":1,\"y\":2}\n",
          "line 3: text after the end line"},
@@ -200,8 +199,8 @@ TEST_F(RecordingTest, ReplayedEventsReachTheSameFramesAsRecorded) {
     Frames(11);
     InputRecorder::StopRecording();
     const std::vector<Seen> recorded = seen->seen;
-    const std::vector<Seen> expected = {{1, "down", {1, 1}},   {2, "up", {2, 2}},   {4, "down", {10, 10}},
-                                        {6, "up", {20, 20}},   {9, "down", {30, 30}}, {10, "up", {40, 40}},
+    const std::vector<Seen> expected = {{1, "down", {1, 1}},     {2, "up", {2, 2}},     {4, "down", {10, 10}},
+                                        {6, "up", {20, 20}},     {9, "down", {30, 30}}, {10, "up", {40, 40}},
                                         {10, "escape", {40, 40}}};
     EXPECT_EQ(recorded, expected);
 

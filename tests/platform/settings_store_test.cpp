@@ -70,8 +70,8 @@ protected:
 
 TEST_F(SettingsStoreTest, ValuesSurviveTheFileWithTheirType) {
     const int ints[] = {0, -1, INT_MAX, INT_MIN};
-    const float floats[] = {0.1f, 2.0f, -0.0f, 1e30f, std::numeric_limits<float>::denorm_min(),
-                            std::numeric_limits<float>::max()};
+    const float floats[] = {
+        0.1f, 2.0f, -0.0f, 1e30f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()};
     const std::string strings[] = {"", "plain", "\xC3\xA9\xF0\x9F\x98\x80", "quote \" backslash \\ line\n tab\t \x01"};
     for (size_t i = 0; i < std::size(ints); ++i) SettingsStore::SetInt(KeyOf("i", i), ints[i]);
     for (size_t i = 0; i < std::size(floats); ++i) SettingsStore::SetFloat(KeyOf("f", i), floats[i]);
@@ -151,18 +151,18 @@ TEST_F(SettingsStoreTest, SwitchingTheFolderSwitchesTheStore) {
 
 TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     const char* const cases[] = {
-        "",                        // empty
+        "",  // empty
         "not json",
-        "[1]",                     // not an object
-        "{\"a\":true}",            // types the store never writes
+        "[1]",           // not an object
+        "{\"a\":true}",  // types the store never writes
         "{\"a\":null}",
         "{\"a\":[1]}",
         "{\"a\":{}}",
-        "{\"a\":1,\"a\":2}",       // duplicate key
-        "{\"a\":2147483648}",      // beyond int
-        "{\"a\":1e39}",            // beyond float
-        "{\"a\":1}x",              // trailing garbage
-        "{\"a\":\"\xFF\"}",        // not UTF-8
+        "{\"a\":1,\"a\":2}",   // duplicate key
+        "{\"a\":2147483648}",  // beyond int
+        "{\"a\":1e39}",        // beyond float
+        "{\"a\":1}x",          // trailing garbage
+        "{\"a\":\"\xFF\"}",    // not UTF-8
     };
     for (const char* bytes : cases) {
         SCOPED_TRACE(bytes);

@@ -79,11 +79,11 @@ TEST(EaseTest, MapsProgressAgainstHandValues) {
         float expected;
     };
     const Case cases[] = {
-        {Ease::OutQuad, 0.0f, 0.0f},      {Ease::OutQuad, 0.25f, 0.4375f},  {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::OutQuad, 1.0f, 1.0f},      {Ease::InQuart, 0.0f, 0.0f},      {Ease::InQuart, 0.5f, 0.0625f},
-        {Ease::InQuart, 1.0f, 1.0f},      {Ease::InOutCubic, 0.0f, 0.0f},   {Ease::InOutCubic, 0.25f, 0.0625f},
-        {Ease::InOutCubic, 0.5f, 0.5f},   {Ease::InOutCubic, 0.75f, 0.9375f}, {Ease::InOutCubic, 1.0f, 1.0f},
-        {Ease::Linear, 0.5f, 0.5f},       {Ease::OutQuad, -1.0f, 0.0f},     {Ease::InQuart, 3.0f, 1.0f},
+        {Ease::OutQuad, 0.0f, 0.0f},    {Ease::OutQuad, 0.25f, 0.4375f},    {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::OutQuad, 1.0f, 1.0f},    {Ease::InQuart, 0.0f, 0.0f},        {Ease::InQuart, 0.5f, 0.0625f},
+        {Ease::InQuart, 1.0f, 1.0f},    {Ease::InOutCubic, 0.0f, 0.0f},     {Ease::InOutCubic, 0.25f, 0.0625f},
+        {Ease::InOutCubic, 0.5f, 0.5f}, {Ease::InOutCubic, 0.75f, 0.9375f}, {Ease::InOutCubic, 1.0f, 1.0f},
+        {Ease::Linear, 0.5f, 0.5f},     {Ease::OutQuad, -1.0f, 0.0f},       {Ease::InQuart, 3.0f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "ease " << static_cast<int>(c.ease) << " at " << c.t);
@@ -170,8 +170,8 @@ TEST_F(TweenTest, CurveEaseSpansTheCurvesKeysAndEndsOnItsLastValue) {
         // Keys from time 2 to 4: progress 0..1 must map onto that span, not onto 0..1.
         {"overshoot", AnimationCurve({Keyframe{2, 0.5f, 0, 0}, Keyframe{3, 1.5f, 0, 0}, Keyframe{4, 1.0f, 0, 0}}),
          15.0f, 25.0f, 20.0f},
-        {"there and back", AnimationCurve({Keyframe{0, 0, 0, 0}, Keyframe{0.5f, 1, 0, 0}, Keyframe{1, 0, 0, 0}}),
-         10.0f, 20.0f, 10.0f},
+        {"there and back", AnimationCurve({Keyframe{0, 0, 0, 0}, Keyframe{0.5f, 1, 0, 0}, Keyframe{1, 0, 0, 0}}), 10.0f,
+         20.0f, 10.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +237,8 @@ TEST_F(TweenTest, KillEndsEveryTweenOfItsTargetOnlyAndCompletesThemWhenAsked) {
         Fader* b = NewFader("B");
         int aCompleted = 0, aCalled = 0, bCompleted = 0;
         Tweens::Alpha(a, &a->alpha, 1.0f, 1.0f).OnComplete([&aCompleted] { ++aCompleted; });
-        Tweens::DelayedCall(2.0f, [&aCalled] { ++aCalled; }, false, a);
+        Tweens::DelayedCall(
+            2.0f, [&aCalled] { ++aCalled; }, false, a);
         Tweens::Alpha(b, &b->alpha, 1.0f, 1.0f).OnComplete([&bCompleted] { ++bCompleted; });
         Frames(15);
         const float aBefore = a->alpha;
@@ -277,7 +278,9 @@ TEST_F(TweenTest, OwnerDestroyedMidTweenEndsItSilently) {
         auto count = [&callbacks] { ++callbacks; };
         Tweens::Alpha(f, &f->alpha, 1.0f, 1.0f).OnComplete(count);
         Tweens::Colour(f, &f->color, Color{1, 1, 1, 1}, 1.0f).OnComplete(count);
-        Tweens::Value(0.0f, 1.0f, 1.0f, [&updates](float) { ++updates; }, f).OnComplete(count);
+        Tweens::Value(
+            0.0f, 1.0f, 1.0f, [&updates](float) { ++updates; }, f)
+            .OnComplete(count);
         Tweens::DelayedCall(0.5f, count, true, f);
         if (c.how != How::ComponentOnly) Tweens::Position(go->transform(), glm::vec3(5, 0, 0), 1.0f).OnComplete(count);
         Frames(10);
@@ -351,20 +354,49 @@ TEST_F(TweenTest, EveryValueKindPassesItsMiddleAndLandsOnItsEnd) {
         glm::vec4 middle, end;
     };
     const Case cases[] = {
-        {"float", [](Probe& p) { return Tweens::Float(p.fader, &p.fader->alpha, 4.0f, 1.0f); },
-         [](const Probe& p) { return glm::vec4(p.fader->alpha, 0, 0, 0); }, {2, 0, 0, 0}, {4, 0, 0, 0}},
+        {"float",
+         [](Probe& p) { return Tweens::Float(p.fader, &p.fader->alpha, 4.0f, 1.0f); },
+         [](const Probe& p) { return glm::vec4(p.fader->alpha, 0, 0, 0); },
+         {2, 0, 0, 0},
+         {4, 0, 0, 0}},
         {"colour",
-         [](Probe& p) { return Tweens::Colour(p.fader, &p.fader->color, Color{1.0f, 0.5f, 0.25f, 1.0f}, 1.0f); },
-         [](const Probe& p) { return glm::vec4(p.fader->color.r, p.fader->color.g, p.fader->color.b, p.fader->color.a); },
-         {0.5f, 0.25f, 0.125f, 0.5f}, {1.0f, 0.5f, 0.25f, 1.0f}},
-        {"anchored position", [](Probe& p) { return Tweens::AnchoredPosition(p.fader, &p.fader->anchored, {-40, 80}, 1.0f); },
-         [](const Probe& p) { return glm::vec4(p.fader->anchored, 0, 0); }, {-20, 40, 0, 0}, {-40, 80, 0, 0}},
-        {"world position", [](Probe& p) { return Tweens::Position(p.moved, {5, 2, 0}, 1.0f); },
-         [](const Probe& p) { return glm::vec4(p.moved->localPosition(), 0); }, {2, 1, 0, 0}, {4, 2, 0, 0}},
-        {"local position", [](Probe& p) { return Tweens::LocalPosition(p.moved, {5, 2, 0}, 1.0f); },
-         [](const Probe& p) { return glm::vec4(p.moved->localPosition(), 0); }, {2.5f, 1, 0, 0}, {5, 2, 0, 0}},
-        {"value", [](Probe& p) { return Tweens::Value(-1.0f, 3.0f, 1.0f, [&p](float v) { p.lastValue = v; }, p.fader); },
-         [](const Probe& p) { return glm::vec4(p.lastValue, 0, 0, 0); }, {1, 0, 0, 0}, {3, 0, 0, 0}},
+         [](Probe& p) {
+             return Tweens::Colour(p.fader, &p.fader->color, Color{1.0f, 0.5f, 0.25f, 1.0f}, 1.0f);
+         },
+         [](const Probe& p) {
+             return glm::vec4(p.fader->color.r, p.fader->color.g, p.fader->color.b, p.fader->color.a);
+         },
+         {0.5f, 0.25f, 0.125f, 0.5f},
+         {1.0f, 0.5f, 0.25f, 1.0f}},
+        {"anchored position",
+         [](Probe& p) {
+             return Tweens::AnchoredPosition(p.fader, &p.fader->anchored, {-40, 80}, 1.0f);
+         },
+         [](const Probe& p) { return glm::vec4(p.fader->anchored, 0, 0); },
+         {-20, 40, 0, 0},
+         {-40, 80, 0, 0}},
+        {"world position",
+         [](Probe& p) {
+             return Tweens::Position(p.moved, {5, 2, 0}, 1.0f);
+         },
+         [](const Probe& p) { return glm::vec4(p.moved->localPosition(), 0); },
+         {2, 1, 0, 0},
+         {4, 2, 0, 0}},
+        {"local position",
+         [](Probe& p) {
+             return Tweens::LocalPosition(p.moved, {5, 2, 0}, 1.0f);
+         },
+         [](const Probe& p) { return glm::vec4(p.moved->localPosition(), 0); },
+         {2.5f, 1, 0, 0},
+         {5, 2, 0, 0}},
+        {"value",
+         [](Probe& p) {
+             return Tweens::Value(
+                 -1.0f, 3.0f, 1.0f, [&p](float v) { p.lastValue = v; }, p.fader);
+         },
+         [](const Probe& p) { return glm::vec4(p.lastValue, 0, 0, 0); },
+         {1, 0, 0, 0},
+         {3, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,7 +488,8 @@ TEST_F(TweenTest, DelayedCallFiresOnceWhenItsDelayHasElapsed) {
         float delay;
         int fireFrame;
     };
-    const Case cases[] = {{"zero: the next tween phase", 0.0f, 1}, {"whole frames", 0.5f, 30}, {"part frame", 0.51f, 31}};
+    const Case cases[] = {
+        {"zero: the next tween phase", 0.0f, 1}, {"whole frames", 0.5f, 30}, {"part frame", 0.51f, 31}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reset();
@@ -486,9 +519,13 @@ TEST_F(TweenTest, StartsAllocateNothingOnceThePoolIsWarm) {
     auto startAll = [&] {
         for (Fader* f : owners) {
             int* counter = &done;
-            Tweens::Alpha(f, &f->alpha, 1.0f, 0.1f).SetEase(curve).OnComplete([counter, f] { *counter += f != nullptr; });
-            Tweens::Value(0.0f, 1.0f, 0.1f, [f](float v) { f->anchored.x = v; }, f);
-            Tweens::DelayedCall(0.05f, [counter] { ++*counter; }, true, f);
+            Tweens::Alpha(f, &f->alpha, 1.0f, 0.1f).SetEase(curve).OnComplete([counter, f] {
+                *counter += f != nullptr;
+            });
+            Tweens::Value(
+                0.0f, 1.0f, 0.1f, [f](float v) { f->anchored.x = v; }, f);
+            Tweens::DelayedCall(
+                0.05f, [counter] { ++*counter; }, true, f);
         }
     };
     startAll();

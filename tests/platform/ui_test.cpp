@@ -31,7 +31,9 @@ protected:
         Input::ResetForTesting();
         Screen::ResetForTesting();
     }
-    static Canvas* NewCanvas(const char* name = "Canvas") { return GameObject::CreateLive(name)->AddComponent<Canvas>(); }
+    static Canvas* NewCanvas(const char* name = "Canvas") {
+        return GameObject::CreateLive(name)->AddComponent<Canvas>();
+    }
     static RectTransform* NewRect(Transform* parent, const char* name, glm::vec2 anchored, glm::vec2 size) {
         GameObject* go = GameObject::CreateLive(name);
         go->transform()->SetParent(parent, false);

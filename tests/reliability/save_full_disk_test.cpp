@@ -58,8 +58,7 @@ protected:
         ASSERT_GE(fd, 0) << std::strerror(errno);
         const std::string block(4096, 'f');
         for (size_t chunk : {block.size(), size_t{1}}) {
-            while (::write(fd, block.data(), chunk) == static_cast<ssize_t>(chunk)) {
-            }
+            while (::write(fd, block.data(), chunk) == static_cast<ssize_t>(chunk)) {}
         }
         const int lastError = errno;
         ::close(fd);
@@ -135,8 +134,8 @@ TEST_F(SaveFailureTest, EachFailingStepKeepsThePreviousSaveAndLogsAnError) {
         const char* step;
         std::function<void()> arrange;  // makes the step fail
         std::function<void()> undo;
-        const char* reason;             // part of the logged line
-        bool keepsOldSave;              // false where the thing in the way is not a save
+        const char* reason;  // part of the logged line
+        bool keepsOldSave;   // false where the thing in the way is not a save
     };
     const Case cases[] = {
         {"create", [&] { fs::create_directory(temporary); }, [&] { fs::remove(temporary); }, "cannot create", true},

@@ -140,7 +140,8 @@ TEST_F(SoakTest, LostLevelComesBackWithTheWholeSceneAsItWas) {
         EXPECT_EQ(c.sceneObjects - c.timedObjects, first.sceneObjects - first.timedObjects);
         EXPECT_EQ(c.settledEngineObjects(), first.settledEngineObjects());
         ASSERT_EQ(c.pools.size(), first.pools.size());
-        for (size_t i = 0; i < c.pools.size(); ++i) EXPECT_EQ(c.pools[i].total(), first.pools[i].total()) << c.pools[i].name;
+        for (size_t i = 0; i < c.pools.size(); ++i)
+            EXPECT_EQ(c.pools[i].total(), first.pools[i].total()) << c.pools[i].name;
     }
     EXPECT_EQ(ErrorLines(), 0);
 }

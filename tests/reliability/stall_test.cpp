@@ -23,19 +23,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/app.h"
+#include "bot/bot_player.h"
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "scene/game_setup.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
-#include "bot/bot_player.h"
-#include "app/app.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 #include "platform/input/recording.h"
+#include "scene/game_setup.h"
 #include "units/enemy_wave.h"
 
 namespace tt {
@@ -139,9 +139,19 @@ ChildRun HeadlessBotRun(const std::string& dataDir, bool stall) {
                 std::printf("stalled at frame %lld\n", static_cast<long long>(kStallFrame));
             });
         }
-        std::vector<std::string> args = {"towertide", "--headless", "--bot",      "--level",    "0",
-                                         "--levels",  "1",          "--seed",     "11",         "--content",
-                                         TT_SOURCE_DIR "/content",  "--data-dir", dataDir};
+        std::vector<std::string> args = {"towertide",
+                                         "--headless",
+                                         "--bot",
+                                         "--level",
+                                         "0",
+                                         "--levels",
+                                         "1",
+                                         "--seed",
+                                         "11",
+                                         "--content",
+                                         TT_SOURCE_DIR "/content",
+                                         "--data-dir",
+                                         dataDir};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -33,10 +33,10 @@ TEST(IslandShapeTest, SignedDistanceIsNegativeInsideAndRoundsTheCorners) {
         float distance;
     };
     const Case cases[] = {
-        {{0.0f, 1.0f}, -8.0f},                     // the middle: nearest edge is a long side
-        {{8.0f, 1.0f}, 0.0f},                      // on a long side
-        {{0.0f, 14.0f}, 0.0f},                     // on a short side
-        {{10.0f, 1.0f}, 2.0f},                     // out at sea
+        {{0.0f, 1.0f}, -8.0f},                           // the middle: nearest edge is a long side
+        {{8.0f, 1.0f}, 0.0f},                            // on a long side
+        {{0.0f, 14.0f}, 0.0f},                           // on a short side
+        {{10.0f, 1.0f}, 2.0f},                           // out at sea
         {{8.0f, 14.0f}, 3.0f * std::sqrt(2.0f) - 3.0f},  // the box corner lies beyond the rounding
     };
     for (const Case& c : cases) EXPECT_NEAR(s.SignedDistance(c.at), c.distance, 1e-4f) << c.at.x << "," << c.at.y;
@@ -86,7 +86,8 @@ TEST(DecorTest, DecorKeepsClearOfTowersCastlesPathsAndTheShore) {
         for (glm::vec2 t : o.towers) {
             EXPECT_GE(glm::distance(p, t), kDecorTowerClearance);
             // Nothing stands between a tower and the camera, which looks from -z.
-            const bool inFront = p.y < t.y && p.y > t.y - kDecorTowerFrontClearance && std::abs(p.x - t.x) < kDecorTowerClearance;
+            const bool inFront =
+                p.y < t.y && p.y > t.y - kDecorTowerFrontClearance && std::abs(p.x - t.x) < kDecorTowerClearance;
             EXPECT_FALSE(inFront);
         }
         for (glm::vec2 c : o.castles) EXPECT_GE(glm::distance(p, c), kDecorCastleClearance);
@@ -168,7 +169,9 @@ TEST(ModelMeshTest, TheCastleStandsOnTheGroundWithItsGateWallUnderTheSoldiers) {
     EXPECT_NEAR(lowest, 0.0f, 1e-4f);
     // The soldiers stand in a row at z 0.9 from x -2.7 to 2.7: the highest upward face under
     // each of them is the gate wall's top at 2 m, so none floats and none sinks into stone.
-    auto side = [](glm::vec2 p, glm::vec2 a, glm::vec2 b) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    auto side = [](glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+        return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    };
     for (float x : {-2.7f, -1.2f, 0.0f, 1.5f, 2.7f}) {
         SCOPED_TRACE(x);
         const glm::vec2 p(x, 0.9f);
@@ -178,7 +181,8 @@ TEST(ModelMeshTest, TheCastleStandsOnTheGroundWithItsGateWallUnderTheSoldiers) {
             const glm::vec2 a(m[i].position.x, m[i].position.z), b(m[i + 1].position.x, m[i + 1].position.z),
                 c(m[i + 2].position.x, m[i + 2].position.z);
             const float s0 = side(p, a, b), s1 = side(p, b, c), s2 = side(p, c, a);
-            if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) top = std::max(top, m[i].position.y);
+            if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0))
+                top = std::max(top, m[i].position.y);
         }
         EXPECT_NEAR(top, 2.0f, 1e-4f);
     }
@@ -193,11 +197,14 @@ TEST(ClosedMeshTest, ClosedShapesHaveNoOpenEdgeAndWindOutwards) {
     };
     std::vector<Case> cases;
     for (int k = 0; k <= static_cast<int>(MeshKind::Model); ++k)
-        if (IsClosed(static_cast<MeshKind>(k))) cases.push_back({"mesh kind " + std::to_string(k), BuildMesh(static_cast<MeshKind>(k))});
+        if (IsClosed(static_cast<MeshKind>(k)))
+            cases.push_back({"mesh kind " + std::to_string(k), BuildMesh(static_cast<MeshKind>(k))});
     for (int k = 0; k < static_cast<int>(ExtraMesh::Count); ++k)
-        if (IsClosed(static_cast<ExtraMesh>(k))) cases.push_back({"extra shape " + std::to_string(k), BuildExtraMesh(static_cast<ExtraMesh>(k))});
+        if (IsClosed(static_cast<ExtraMesh>(k)))
+            cases.push_back({"extra shape " + std::to_string(k), BuildExtraMesh(static_cast<ExtraMesh>(k))});
     for (int k = 0; k < static_cast<int>(ModelMesh::Count); ++k)
-        if (IsClosed(static_cast<ModelMesh>(k))) cases.push_back({"model " + std::to_string(k), BuildModel(static_cast<ModelMesh>(k))});
+        if (IsClosed(static_cast<ModelMesh>(k)))
+            cases.push_back({"model " + std::to_string(k), BuildModel(static_cast<ModelMesh>(k))});
     ASSERT_GE(cases.size(), 10u);  // the figures' parts, the towers' pieces, the castle and the decor
     auto same = [](glm::vec3 a, glm::vec3 b) { return glm::distance(a, b) < 1e-4f; };
     for (const Case& c : cases) {

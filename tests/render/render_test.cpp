@@ -53,8 +53,9 @@ TEST(FigurePoseTest, StateNamesChooseTheirMotion) {
         FigureMotion motion;
     };
     const Case cases[] = {
-        {"Idle", FigureMotion::Idle},     {"Walk", FigureMotion::Walk},   {"Attack", FigureMotion::Attack},
-        {"metarig_Punch", FigureMotion::Attack}, {"Huzzah", FigureMotion::Cheer}, {"Die", FigureMotion::Die},
+        {"Idle", FigureMotion::Idle},     {"Walk", FigureMotion::Walk},
+        {"Attack", FigureMotion::Attack}, {"metarig_Punch", FigureMotion::Attack},
+        {"Huzzah", FigureMotion::Cheer},  {"Die", FigureMotion::Die},
         {"Bounce", FigureMotion::Idle},   {"", FigureMotion::Idle},
     };
     for (const Case& c : cases) EXPECT_EQ(MotionOf(c.state), c.motion) << c.state;
@@ -92,12 +93,10 @@ TEST(FontTest, Utf8DecodesAndReplacesMalformedBytes) {
         std::vector<uint32_t> codepoints;
     };
     const Case cases[] = {
-        {"AB", {'A', 'B'}},
-        {"\xC3\xA9t\xC3\xA9", {0xE9, 't', 0xE9}},
-        {"\xE2\x82\xAC", {0x20AC}},
-        {"a\xC3", {'a', '?'}},       // cut short
-        {"\x80z", {'?', 'z'}},       // a stray continuation byte
-        {"\xC3(", {'?', '('}},       // a lead byte without its continuation
+        {"AB", {'A', 'B'}},         {"\xC3\xA9t\xC3\xA9", {0xE9, 't', 0xE9}},
+        {"\xE2\x82\xAC", {0x20AC}}, {"a\xC3", {'a', '?'}},  // cut short
+        {"\x80z", {'?', 'z'}},                              // a stray continuation byte
+        {"\xC3(", {'?', '('}},                              // a lead byte without its continuation
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.text), c.codepoints) << c.text;
 }
@@ -132,8 +131,8 @@ TEST_F(FontLayoutTest, AlignmentPlacesTheTextInsideItsRectangle) {
         int row;     // 0 top, 1 middle, 2 bottom
     };
     const Case cases[] = {
-        {TextAlignment::TopLeft, 0, 0},    {TextAlignment::Center, 1, 1}, {TextAlignment::BottomRight, 2, 2},
-        {TextAlignment::Top, 1, 0},        {TextAlignment::Left, 0, 1},
+        {TextAlignment::TopLeft, 0, 0}, {TextAlignment::Center, 1, 1}, {TextAlignment::BottomRight, 2, 2},
+        {TextAlignment::Top, 1, 0},     {TextAlignment::Left, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.alignment));
@@ -150,13 +149,25 @@ TEST_F(FontLayoutTest, AlignmentPlacesTheTextInsideItsRectangle) {
         EXPECT_GE(lo.y, rect.min.y - 2.0f);
         EXPECT_LE(hi.y, rect.max.y + 2.0f);
         const float mid = (lo.x + hi.x) * 0.5f;
-        if (c.column == 0) { EXPECT_LT(lo.x, rect.min.x + 10.0f); }
-        if (c.column == 1) { EXPECT_NEAR(mid, rect.center().x, 8.0f); }
-        if (c.column == 2) { EXPECT_GT(hi.x, rect.max.x - 10.0f); }
+        if (c.column == 0) {
+            EXPECT_LT(lo.x, rect.min.x + 10.0f);
+        }
+        if (c.column == 1) {
+            EXPECT_NEAR(mid, rect.center().x, 8.0f);
+        }
+        if (c.column == 2) {
+            EXPECT_GT(hi.x, rect.max.x - 10.0f);
+        }
         const float midY = (lo.y + hi.y) * 0.5f;
-        if (c.row == 0) { EXPECT_GT(hi.y, rect.max.y - 20.0f); }
-        if (c.row == 1) { EXPECT_NEAR(midY, rect.center().y, 12.0f); }
-        if (c.row == 2) { EXPECT_LT(lo.y, rect.min.y + 20.0f); }
+        if (c.row == 0) {
+            EXPECT_GT(hi.y, rect.max.y - 20.0f);
+        }
+        if (c.row == 1) {
+            EXPECT_NEAR(midY, rect.center().y, 12.0f);
+        }
+        if (c.row == 2) {
+            EXPECT_LT(lo.y, rect.min.y + 20.0f);
+        }
     }
 }
 
@@ -335,8 +346,9 @@ TEST_F(RenderTest, MirroredShapesLookLikeThePlainOnesAndQuadsShowTheirBacks) {
         const std::vector<Rgb> mirrored = shot(c.kind, c.mirror);
         EXPECT_FALSE(Near(mirrored[4], kBackground, 10));  // the middle is drawn
         for (size_t i = 0; i < plain.size(); ++i)
-            EXPECT_TRUE(Near(plain[i], mirrored[i], 6)) << i << ": " << plain[i].r << " " << plain[i].g << " " << plain[i].b
-                                                        << " against " << mirrored[i].r << " " << mirrored[i].g << " " << mirrored[i].b;
+            EXPECT_TRUE(Near(plain[i], mirrored[i], 6))
+                << i << ": " << plain[i].r << " " << plain[i].g << " " << plain[i].b << " against " << mirrored[i].r
+                << " " << mirrored[i].g << " " << mirrored[i].b;
     }
 }
 
@@ -501,9 +513,10 @@ TEST_F(RenderTest, TheIslandShowsItsGroundMaterialABeachAndPathsThatStandOut) {
         Render();
         const Rgb grass = AtWorld({1.5f, 0.0f, 3.0f});
         const Rgb path = AtWorld({-1.5f, 0.02f, 3.0f});
-        const Rgb lit{static_cast<int>(g.color.r * 255), static_cast<int>(g.color.g * 255), static_cast<int>(g.color.b * 255)};
+        const Rgb lit{static_cast<int>(g.color.r * 255), static_cast<int>(g.color.g * 255),
+                      static_cast<int>(g.color.b * 255)};
         EXPECT_TRUE(Near(grass, lit, 45)) << grass.r << " " << grass.g << " " << grass.b;
-        EXPECT_TRUE(Near(AtWorld({4.4f, -0.2f, 3.0f}), sand, 40));       // the beach
+        EXPECT_TRUE(Near(AtWorld({4.4f, -0.2f, 3.0f}), sand, 40));         // the beach
         EXPECT_TRUE(Near(AtWorld({0.0f, -0.6f, 16.0f}), kBackground, 2));  // open sea
         const int contrast = std::abs(grass.r - path.r) + std::abs(grass.g - path.g) + std::abs(grass.b - path.b);
         EXPECT_GT(contrast, 60) << path.r << " " << path.g << " " << path.b;
@@ -616,12 +629,12 @@ TEST_F(RenderTest, WaveAlertBadgeIsRoundAndItsTipPointsOutwards) {
         badge->AddComponent<Image>()->color = {0.9f, 0.15f, 0.1f, 1.0f};
         Engine::MakeLive(canvasGo);
         Render();
-        EXPECT_TRUE(Near(At(mid), red, 8));                                         // the badge's middle
+        EXPECT_TRUE(Near(At(mid), red, 8));                                          // the badge's middle
         EXPECT_TRUE(Near(At(mid + glm::vec2(140.0f, 140.0f) * s), kBackground, 2));  // its square's corner
         const glm::vec2 dir = glm::normalize(c.tipOffset), side(-dir.y, dir.x);
         const glm::vec2 centre = mid + c.tipOffset * s;
-        EXPECT_TRUE(Near(At(centre + dir * 80.0f * s), red, 8));                    // near the point
-        EXPECT_TRUE(Near(At(centre + (dir + side) * 90.0f * s), kBackground, 2));   // beside the point
+        EXPECT_TRUE(Near(At(centre + dir * 80.0f * s), red, 8));                   // near the point
+        EXPECT_TRUE(Near(At(centre + (dir + side) * 90.0f * s), kBackground, 2));  // beside the point
     }
 }
 
@@ -653,7 +666,7 @@ TEST_F(RenderTest, RadialFillsDrawARingThatEmptiesClockwise) {
         img->fillAmount = c.fill;
         Engine::MakeLive(canvasGo);
         Render();
-        const float ring = 0.81f * 300.0f * s;  // the middle of the band
+        const float ring = 0.81f * 300.0f * s;       // the middle of the band
         EXPECT_TRUE(Near(At(mid), kBackground, 2));  // the hole
         EXPECT_EQ(Near(At(mid + glm::vec2(ring, 0.0f)), yellow, 12), c.rightDrawn);
         EXPECT_EQ(Near(At(mid - glm::vec2(ring, 0.0f)), yellow, 12), c.leftDrawn);

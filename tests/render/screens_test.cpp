@@ -28,13 +28,12 @@
 #include <string>
 #include <vector>
 
+#include "bot/bot_player.h"
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "scene/game_setup.h"
 #include "core/level_manager.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
-#include "bot/bot_player.h"
 #include "platform/anim/renderers.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
@@ -51,6 +50,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "scene/game_setup.h"
 #include "towers/castle.h"
 #include "ui/gui_gameplay_controller.h"
 #include "ui/gui_lose_controller.h"
@@ -121,10 +121,10 @@ struct Picture {
 // What one thing adds to a frame: the frame with it against the same frame without it, inside
 // the rectangle where it should be and in a margin around that rectangle.
 struct Footprint {
-    int inside = 0;        // changed pixels within the expected rectangle
-    int outside = 0;       // changed pixels in the margin around it
-    int colourMatches = 0; // changed pixels whose drawn colour passes the colour check
-    int colourOpposite = 0;// changed pixels whose drawn colour passes the opposite check
+    int inside = 0;                                 // changed pixels within the expected rectangle
+    int outside = 0;                                // changed pixels in the margin around it
+    int colourMatches = 0;                          // changed pixels whose drawn colour passes the colour check
+    int colourOpposite = 0;                         // changed pixels whose drawn colour passes the opposite check
     UiRect box{glm::vec2(1e9f), glm::vec2(-1e9f)};  // bounds of every changed pixel seen
 };
 
@@ -299,7 +299,9 @@ protected:
         const UiRect band{{0.0f, centreY - 60.0f}, {static_cast<float>(kW), centreY + 60.0f}};
         ExpectDrawnThere(FootprintOf(Hider({label}), band, 40.0f), 150, what);
     }
-    void ExpectCentreLabel(GameObject* view, const std::string& caption) { ExpectLabelInBand(view, caption, kH * 0.5f); }
+    void ExpectCentreLabel(GameObject* view, const std::string& caption) {
+        ExpectLabelInBand(view, caption, kH * 0.5f);
+    }
 
     // The image a button shows: its target graphic, or the Image on its object or below it.
     static Image* ButtonImage(Button* b) {
@@ -410,7 +412,8 @@ TEST_F(ScreensTest, PlayShowsTheHudTheTeamsInTheirColoursAndTheCastleBar) {
             for (MeshRenderer* r : go->GetComponentsInChildren<MeshRenderer>()) parts.push_back(r);
             const Footprint f =
                 FootprintOf(Hider(parts), Around(fig.screen, {14.0f, 16.0f}), 14.0f, team.colour, team.other);
-            if (f.colourMatches > best.colourMatches || (f.colourMatches == best.colourMatches && f.inside > best.inside))
+            if (f.colourMatches > best.colourMatches ||
+                (f.colourMatches == best.colourMatches && f.inside > best.inside))
                 best = f;
         }
         ExpectDrawnThere(best, 20, team.name);

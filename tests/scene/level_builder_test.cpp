@@ -12,15 +12,15 @@
 #include "core/configuration.h"
 #include "core/level_manager.h"
 #include "core/scene_constants.h"
-#include "scene/game_templates.h"
-#include "scene/level_builder.h"
-#include "scene/level_file.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/json_fields.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
+#include "scene/game_templates.h"
+#include "scene/level_builder.h"
+#include "scene/level_file.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
@@ -117,9 +117,15 @@ TEST_F(LevelFilesTest, BadLevelFilesNameTheFileThePathAndTheReason) {
         {"object of the wrong type", [](json& j) { j["castle"] = 5; }, "castle", "must be a JSON object"},
         {"list entry of the wrong type", [](json& j) { j["waves"][0] = "Wave_Fast"; }, "waves[0]",
          "must be a JSON object"},
-        {"point of three numbers", [](json& j) { j["towers"][0]["position"] = {-3, 0, 1}; }, "towers[0].position",
-         "must be [x, z]"},
-        {"coordinate of the wrong type", [](json& j) { j["towers"][0]["position"] = {"-3", 0}; },
+        {"point of three numbers",
+         [](json& j) {
+             j["towers"][0]["position"] = {-3, 0, 1};
+         },
+         "towers[0].position", "must be [x, z]"},
+        {"coordinate of the wrong type",
+         [](json& j) {
+             j["towers"][0]["position"] = {"-3", 0};
+         },
          "towers[0].position[0]", "must be a number"},
         {"coordinate beyond any island", [](json& j) { j["enemyPaths"][0]["points"][1][0] = 1e300; },
          "enemyPaths[0].points[1][0]", "must be a finite number"},
@@ -129,8 +135,8 @@ TEST_F(LevelFilesTest, BadLevelFilesNameTheFileThePathAndTheReason) {
          "towerPaths[0].perfectAt", "must be a number"},
         {"fraction of a soldier", [](json& j) { j["castle"]["startUnits"] = 2.5; }, "castle.startUnits",
          "must be a whole number"},
-        {"count beyond 32 bits", [](json& j) { j["castle"]["maxUnits"] = 9223372036854775807LL; },
-         "castle.maxUnits", "must fit in a 32-bit integer"},
+        {"count beyond 32 bits", [](json& j) { j["castle"]["maxUnits"] = 9223372036854775807LL; }, "castle.maxUnits",
+         "must fit in a 32-bit integer"},
         {"no towers", [](json& j) { j["towers"] = json::array(); }, "towers", "must not be empty"},
         {"tower without a name", [](json& j) { j["towers"][0]["name"] = ""; }, "towers[0].name", "must not be empty"},
         {"road without a name", [](json& j) { j["enemyPaths"][0]["name"] = ""; }, "enemyPaths[0].name",
@@ -155,38 +161,67 @@ TEST_F(LevelFilesTest, BadLevelFilesNameTheFileThePathAndTheReason) {
          "\"A\" is already the name of towers[0]"},
         {"a tower named like the castle's", [](json& j) { j["towers"][1]["name"] = "Castle"; }, "towers[1].name",
          "names the castle's tower"},
-        {"touch boxes overlap", [](json& j) { j["towers"][1]["position"] = {-2, 1}; }, "towers[1].position",
-         "overlaps the touch box of towers[0]"},
-        {"touch box over the castle's", [](json& j) { j["towers"][0]["position"] = {-3, -5.5}; },
+        {"touch boxes overlap",
+         [](json& j) {
+             j["towers"][1]["position"] = {-2, 1};
+         },
+         "towers[1].position", "overlaps the touch box of towers[0]"},
+        {"touch box over the castle's",
+         [](json& j) {
+             j["towers"][0]["position"] = {-3, -5.5};
+         },
          "towers[0].position", "overlaps the castle's"},
-        {"path to a tower that is not there", [](json& j) { j["towerPaths"][1]["to"] = "Nowhere"; },
-         "towerPaths[1].to", "no tower named \"Nowhere\""},
+        {"path to a tower that is not there", [](json& j) { j["towerPaths"][1]["to"] = "Nowhere"; }, "towerPaths[1].to",
+         "no tower named \"Nowhere\""},
         {"line break in a name the level lacks", [](json& j) { j["towerPaths"][1]["to"] = "No\nwhere"; },
          "towerPaths[1].to", "no tower named \"No\nwhere\""},
         {"path from a tower to itself", [](json& j) { j["towerPaths"][1]["to"] = "A"; }, "towerPaths[1].to",
          "must join two different towers"},
-        {"second path for one pair", [](json& j) { j["towerPaths"].push_back({{"from", "B"}, {"to", "A"}}); },
+        {"second path for one pair",
+         [](json& j) {
+             j["towerPaths"].push_back({{"from", "B"}, {"to", "A"}});
+         },
          "towerPaths[2].to", "joins the same towers as towerPaths[1]"},
         {"tower the castle cannot reach", [](json& j) { j["towerPaths"].erase(1); }, "towers[1]",
          "the castle does not reach \"B\""},
-        {"via point on its tower", [](json& j) { j["towerPaths"][0]["via"] = {{-3, 0}}; }, "towerPaths[0].via",
-         "lies within 0.1 of the anchor before it"},
-        {"road that misses the stop zone", [](json& j) { j["enemyPaths"][0]["points"] = {{0, 18}, {1, 8}, {0, 0}}; },
+        {"via point on its tower",
+         [](json& j) {
+             j["towerPaths"][0]["via"] = {{-3, 0}};
+         },
+         "towerPaths[0].via", "lies within 0.1 of the anchor before it"},
+        {"road that misses the stop zone",
+         [](json& j) {
+             j["enemyPaths"][0]["points"] = {{0, 18}, {1, 8}, {0, 0}};
+         },
          "enemyPaths[0].points", "never meets the stop zone"},
         {"road that walks away from the castle",
-         [](json& j) { j["enemyPaths"][0]["points"] = {{0, -4}, {1, 8}, {0, 18}}; }, "enemyPaths[0].points",
-         "enemies walk towards the castle"},
+         [](json& j) {
+             j["enemyPaths"][0]["points"] = {{0, -4}, {1, 8}, {0, 18}};
+         },
+         "enemyPaths[0].points", "enemies walk towards the castle"},
         {"road meeting the stop zone beside the attack zone",
-         [](json& j) { j["attackZone"]["size"] = {4, 1}; j["enemyPaths"][0]["points"] = {{5, 18}, {5, 8}, {5, -4}}; },
+         [](json& j) {
+             j["attackZone"]["size"] = {4, 1};
+             j["enemyPaths"][0]["points"] = {{5, 18}, {5, 8}, {5, -4}};
+         },
          "enemyPaths[0].points", "would miss the attack zone"},
-        {"road of one point", [](json& j) { j["enemyPaths"][0]["points"] = {{0, -4}}; }, "enemyPaths[0].points",
-         "must hold at least 2 points, got 1"},
-        {"two roads of one name", [](json& j) { j["enemyPaths"].push_back(j["enemyPaths"][0]); },
-         "enemyPaths[1].name", "is already the name of enemyPaths[0]"},
-        {"attack zone behind the stop zone", [](json& j) { j["attackZone"]["center"] = {0, -2}; },
+        {"road of one point",
+         [](json& j) {
+             j["enemyPaths"][0]["points"] = {{0, -4}};
+         },
+         "enemyPaths[0].points", "must hold at least 2 points, got 1"},
+        {"two roads of one name", [](json& j) { j["enemyPaths"].push_back(j["enemyPaths"][0]); }, "enemyPaths[1].name",
+         "is already the name of enemyPaths[0]"},
+        {"attack zone behind the stop zone",
+         [](json& j) {
+             j["attackZone"]["center"] = {0, -2};
+         },
          "attackZone.center", "must lie towards negative z from the stop zone"},
-        {"flat zone", [](json& j) { j["stopZone"]["size"] = {14, 0}; }, "stopZone.size[1]",
-         "must be greater than 0, got 0"},
+        {"flat zone",
+         [](json& j) {
+             j["stopZone"]["size"] = {14, 0};
+         },
+         "stopZone.size[1]", "must be greater than 0, got 0"},
         {"no waves", [](json& j) { j["waves"] = json::array(); }, "waves", "must not be empty"},
         {"no roads", [](json& j) { j["enemyPaths"] = json::array(); }, "enemyPaths", "must not be empty"},
         {"wave asset that does not exist", [](json& j) { j["waves"][1]["wave"] = "Wave_Dragons"; }, "waves[1].wave",
@@ -223,7 +258,9 @@ TEST_F(LevelFilesTest, FaultsOutsideTheLevelsJsonNameTheirFile) {
     const std::string empty = (root_ / "levels" / "Empty.json").string();
     Write(empty, "");
     const std::string notUtf8 = (root_ / "levels" / "Latin1.json").string();
-    Write(notUtf8, "{\"groundMaterial\": \"Ground_M\xE9" "adow\"}");  // Latin-1, not UTF-8
+    Write(notUtf8,
+          "{\"groundMaterial\": \"Ground_M\xE9"
+          "adow\"}");  // Latin-1, not UTF-8
     const std::string list = (root_ / "levels" / "List.json").string();
     Write(list, "[" + BaseLevel().dump() + "]");
     const std::string twice = (root_ / "levels" / "Twice.json").string();

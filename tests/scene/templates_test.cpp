@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "core/configuration.h"
-#include "scene/game_setup.h"
 #include "core/scene_constants.h"
-#include "scene/game_templates.h"
-#include "scene/template_names.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/renderers.h"
 #include "platform/engine/engine.h"
@@ -17,6 +14,9 @@
 #include "platform/engine/templates.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/graphics.h"
+#include "scene/game_setup.h"
+#include "scene/game_templates.h"
+#include "scene/template_names.h"
 #include "towers/castle.h"
 #include "towers/projectile.h"
 #include "towers/tower.h"
@@ -70,12 +70,24 @@ protected:
 
 TEST_F(TemplatesTest, EveryTemplateBuildsARootOfItsName) {
     const char* names[] = {
-        TemplateNames::CASTLE,          TemplateNames::TOWER_ARCHERS,      TemplateNames::TOWER_CANON,
-        TemplateNames::TOWER_FLOOR_0,   TemplateNames::TOWER_FLOOR_1,      TemplateNames::TOWER_FLOOR_2,
-        TemplateNames::TOP_SEGMENT_TWO, TemplateNames::TOP_SEGMENT_THREE,  TemplateNames::SEND_LINE,
-        TemplateNames::PLAYER_UNIT,     TemplateNames::ENEMY_BASIC,        TemplateNames::ENEMY_RUNNER,
-        TemplateNames::ENEMY_BOSS,      TemplateNames::PROJECTILE,         TemplateNames::PERFECT,
-        TemplateNames::PLAYER_UNIT_PARTICLE, TemplateNames::PLAYER_UNIT_VISUAL_PATH, TemplateNames::WIN_PARTICLE,
+        TemplateNames::CASTLE,
+        TemplateNames::TOWER_ARCHERS,
+        TemplateNames::TOWER_CANON,
+        TemplateNames::TOWER_FLOOR_0,
+        TemplateNames::TOWER_FLOOR_1,
+        TemplateNames::TOWER_FLOOR_2,
+        TemplateNames::TOP_SEGMENT_TWO,
+        TemplateNames::TOP_SEGMENT_THREE,
+        TemplateNames::SEND_LINE,
+        TemplateNames::PLAYER_UNIT,
+        TemplateNames::ENEMY_BASIC,
+        TemplateNames::ENEMY_RUNNER,
+        TemplateNames::ENEMY_BOSS,
+        TemplateNames::PROJECTILE,
+        TemplateNames::PERFECT,
+        TemplateNames::PLAYER_UNIT_PARTICLE,
+        TemplateNames::PLAYER_UNIT_VISUAL_PATH,
+        TemplateNames::WIN_PARTICLE,
     };
     for (const char* name : names) {
         SCOPED_TRACE(name);

@@ -7,12 +7,12 @@
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "scene/game_setup.h"
 #include "core/scene_constants.h"
 #include "platform/device/analytics.h"
 #include "platform/device/haptics.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/paths.h"
+#include "scene/game_setup.h"
 #include "services/haptics_manager.h"
 
 namespace tt {

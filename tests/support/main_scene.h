@@ -12,7 +12,6 @@
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "scene/game_setup.h"
 #include "core/scene_constants.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
@@ -20,6 +19,7 @@
 #include "platform/engine/time.h"
 #include "platform/input/input.h"
 #include "platform/tween/tweens.h"
+#include "scene/game_setup.h"
 #include "ui/gui_panel.h"
 #include "ui/gui_system.h"
 

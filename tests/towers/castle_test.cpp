@@ -19,14 +19,13 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "services/haptics_manager.h"
+#include "tests/support/frames.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "units/enemy_unit.h"
-#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
-
 
 // Counts the hit-point haptic so a test can tell hits that happened from hits that did not.
 class CountingHaptics : public HapticsManager {
@@ -193,10 +192,9 @@ TEST_P(CastleProductionTest, ProducesAtItsRateDuringPlayUpToItsMaximum) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, CastleProductionTest,
-    ::testing::Values(ProductionCase{1.0f, 20, 100, 135, 22},   // the first one a whole second after the start
-                      ProductionCase{1.0f, 20, 100, 50, 20},    // nothing before the first second is up
-                      ProductionCase{2.0f, 20, 100, 135, 24},
-                      ProductionCase{0.5f, 20, 100, 135, 21},
+    ::testing::Values(ProductionCase{1.0f, 20, 100, 135, 22},  // the first one a whole second after the start
+                      ProductionCase{1.0f, 20, 100, 50, 20},   // nothing before the first second is up
+                      ProductionCase{2.0f, 20, 100, 135, 24}, ProductionCase{0.5f, 20, 100, 135, 21},
                       ProductionCase{1.0f, 20, 100, 6000, 100},  // 80 produced, then the maximum holds
                       ProductionCase{1.0f, 20, 22, 600, 22},     // the maximum counts the starting soldiers
                       ProductionCase{1.0f, 30, 22, 600, 30},     // more starting soldiers than the maximum
@@ -334,8 +332,7 @@ TEST_P(CastleLossTest, ReachingZeroLosesTheLevelOnceOneStepLater) {
 
 // Hit points 3: one attacker takes them at frames 0, 60, 120 and the level is lost at 180; two
 // take them at 0, 60, 90 and lose at 120, half a second after the last hit.
-INSTANTIATE_TEST_SUITE_P(Attackers, CastleLossTest,
-                         ::testing::Values(LossCase{1, 120, 180}, LossCase{2, 90, 120}));
+INSTANTIATE_TEST_SUITE_P(Attackers, CastleLossTest, ::testing::Values(LossCase{1, 120, 180}, LossCase{2, 90, 120}));
 
 struct DeathCase {
     const char* name;
@@ -412,8 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, CastleFigureTest,
                                            FigureCase{3, "--+", 1},
                                            FigureCase{3, "+++++-", 2},  // more soldiers than figures
                                            FigureCase{10, std::string(30, '+') + "-", 9},
-                                           FigureCase{10, std::string(30, '+') + "-+", 10},
-                                           FigureCase{0, "+-+", 0}));
+                                           FigureCase{10, std::string(30, '+') + "-+", 10}, FigureCase{0, "+-+", 0}));
 
 TEST_F(CastleTest, CastleTowerDrivesTheFigures) {
     CastleScene s = MakeCastle({30, 100, 10});

@@ -26,13 +26,13 @@
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
 #include "platform/pool/object_pool.h"
+#include "tests/support/config_assets.h"
 #include "towers/line_updater.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
 #include "towers/tower_path.h"
 #include "units/player_unit.h"
 #include "units/unit_movement.h"
-#include "tests/support/config_assets.h"
 
 namespace tt {
 namespace {
@@ -136,8 +136,8 @@ protected:
     static TowerPath* MakePath(GameObject* parent, const std::string& name, Tower* from, Tower* to) {
         GameObject* go = GameObject::Create(name);
         go->transform()->SetParent(parent->transform(), false);
-        go->AddComponent<BezierPathComponent>()->SetAnchors(
-            {from->transform()->localPosition() + glm::vec3(0, 1, 0), to->transform()->localPosition() + glm::vec3(0, 1, 0)});
+        go->AddComponent<BezierPathComponent>()->SetAnchors({from->transform()->localPosition() + glm::vec3(0, 1, 0),
+                                                             to->transform()->localPosition() + glm::vec3(0, 1, 0)});
         auto* p = go->AddComponent<TowerPath>();
         p->TowerFrom = from;
         p->TowerTo = to;
@@ -246,7 +246,7 @@ TEST_F(SendingTest, RefusedAndPathlessSends) {
         const char* name;
         Kind kind;
         int units;
-        char receiver;  // 'A' (itself), 'B' (joined by a path) or 'C' (no path)
+        char receiver;   // 'A' (itself), 'B' (joined by a path) or 'C' (no path)
         bool expectLog;  // "SendUnitsToTower FROM: A TO: ..." and the "Bounce" trigger
         bool expectFlag;
     };
@@ -267,10 +267,8 @@ TEST_F(SendingTest, RefusedAndPathlessSends) {
         Fill(A, c.units);
         Tower* receiver = c.receiver == 'A' ? A : c.receiver == 'B' ? B : C;
         LogCapture log;
-        if (c.kind == Kind::Hold)
-            A->StartSendingUnits(receiver);
-        else
-            A->StartSendingUnitsDragAndDrop(receiver);
+        if (c.kind == Kind::Hold) A->StartSendingUnits(receiver);
+        else A->StartSendingUnitsDragAndDrop(receiver);
         EXPECT_EQ(log.Contains("SendUnitsToTower FROM: A TO: " + receiver->gameObject()->name), c.expectLog);
         EXPECT_EQ(A->GetComponent<Animator>()->GetTrigger(Tower::t_Bounce), c.expectLog);
         EXPECT_EQ(A->sendingUnitsEnabled, c.expectFlag);

@@ -234,10 +234,8 @@ TEST_P(TowerAttackFireRateTest, FiresOneShotPerSecondPerUnitInside) {
 INSTANTIATE_TEST_SUITE_P(
     Units, TowerAttackFireRateTest,
     ::testing::Values(FireRateCase{0, kFrame, 120, 0},
-                      FireRateCase{1, kFrame, 50, 0},   // the first shot comes one delay after the start
-                      FireRateCase{1, kFrame, 90, 1},
-                      FireRateCase{2, kFrame, 100, 3},
-                      FireRateCase{3, kFrame, 70, 3},
+                      FireRateCase{1, kFrame, 50, 0},  // the first shot comes one delay after the start
+                      FireRateCase{1, kFrame, 90, 1}, FireRateCase{2, kFrame, 100, 3}, FireRateCase{3, kFrame, 70, 3},
                       FireRateCase{30, 0.15, 7, 31}));  // several shots per frame at a low frame rate
 
 TEST_F(TowerAttackTest, TicksWithoutATargetAreLost) {
@@ -394,7 +392,7 @@ enum class InFlight { Nothing, Dies, Destroyed, Disabled };
 
 struct ArrivalCase {
     const char* name;
-    InFlight event;     // what happens to the target while the projectile flies
+    InFlight event;  // what happens to the target while the projectile flies
     bool damaged;
     bool stuckToHips;
     bool hitEffect;

@@ -20,6 +20,7 @@
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
 #include "platform/pool/object_pool.h"
+#include "tests/support/config_assets.h"
 #include "towers/line_updater.h"
 #include "towers/tower.h"
 #include "towers/tower_attack.h"
@@ -28,7 +29,6 @@
 #include "units/player_unit.h"
 #include "units/player_unit_visual_paths.h"
 #include "units/unit_movement.h"
-#include "tests/support/config_assets.h"
 
 namespace tt {
 namespace {
@@ -139,8 +139,8 @@ TEST_F(TowerPathTest, GetPathFindsTheFirstPathJoiningTheTowersEitherWay) {
         bool normalFromSender;
     };
     const Case cases[] = {
-        {A, B, ab, true}, {B, A, ab, false}, {B, C, bc, true}, {C, B, bc, false},
-        {A, C, nullptr, false}, {A, A, nullptr, false},
+        {A, B, ab, true},  {B, A, ab, false},      {B, C, bc, true},
+        {C, B, bc, false}, {A, C, nullptr, false}, {A, A, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from->gameObject()->name + " -> " + c.to->gameObject()->name);
@@ -227,8 +227,10 @@ TEST_F(TowerPathTest, PostGameplayStopsEveryTowersShooting) {
         bool expectShooting;
     };
     const Case cases[] = {
-        {GameState::PostGameplay, false}, {GameState::Gameplay, true},
-        {GameState::GameOverLose, true}, {GameState::PreGameplay, true},
+        {GameState::PostGameplay, false},
+        {GameState::Gameplay, true},
+        {GameState::GameOverLose, true},
+        {GameState::PreGameplay, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(GameStateName(c.state));

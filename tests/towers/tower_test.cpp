@@ -22,11 +22,11 @@
 #include "platform/physics/collider.h"
 #include "platform/pool/object_pool.h"
 #include "services/haptics_manager.h"
+#include "tests/support/config_assets.h"
 #include "towers/tower.h"
 #include "towers/tower_input_collider_size.h"
 #include "towers/tower_top.h"
 #include "units/unit_movement.h"
-#include "tests/support/config_assets.h"
 
 namespace tt {
 namespace {
@@ -100,7 +100,8 @@ protected:
     static void RegisterTemplates() {
         Templates::Register(kLevel, [] { return GameObject::Create("Level"); });
         for (int band = 0; band < 3; ++band)
-            Templates::Register(FloorTemplate(band), [band] { return NamedMeshObject("Floor" + std::to_string(band)); });
+            Templates::Register(FloorTemplate(band),
+                                [band] { return NamedMeshObject("Floor" + std::to_string(band)); });
         Templates::Register(kSegmentTwo, [] { return NamedMeshObject("SegmentTwo"); });
         Templates::Register(kSegmentThree, [] { return NamedMeshObject("SegmentThree"); });
     }
@@ -297,7 +298,7 @@ TEST_F(TowerFloorsTest, RemovedSlotReturnsToItsOwnPoolOrIsDestroyed) {
         const char* slotName;
     };
     const Case cases[] = {
-        {6, 0, "Floor0"}, {16, 0, "Floor0"}, {21, -1, "SegmentTwo"}, {26, 1, "Floor1"},
+        {6, 0, "Floor0"},  {16, 0, "Floor0"},        {21, -1, "SegmentTwo"}, {26, 1, "Floor1"},
         {46, 1, "Floor1"}, {51, -1, "SegmentThree"}, {56, 2, "Floor2"},
     };
     for (const Case& c : cases) {
@@ -336,8 +337,8 @@ TEST_F(TowerFloorsTest, UnevenFloorHeightPlacesNoSegmentButStillSwitchesPools) {
     EXPECT_TRUE(rig.tower->NormalFloors.empty());
     for (int band = 0; band < 3; ++band) {
         EXPECT_EQ(floorPools[band]->CountSpawned(), 0) << "band " << band;
-        EXPECT_EQ(floorPools[band]->CountInactive(), static_cast<int>(std::count(expected.begin(), expected.end(),
-                                                                                 "Floor" + std::to_string(band))));
+        EXPECT_EQ(floorPools[band]->CountInactive(),
+                  static_cast<int>(std::count(expected.begin(), expected.end(), "Floor" + std::to_string(band))));
     }
 }
 

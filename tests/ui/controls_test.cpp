@@ -9,7 +9,6 @@
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
-#include "scene/game_setup.h"
 #include "core/scene_constants.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
@@ -17,17 +16,18 @@
 #include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
 #include "platform/input/input.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "scene/game_setup.h"
+#include "tests/support/frames.h"
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
-#include "ui/gui_win_controller.h"
 #include "ui/gui_system.h"
 #include "ui/gui_upgrade_button.h"
+#include "ui/gui_win_controller.h"
 #include "ui/panels/panel_scene.h"
-#include "platform/tween/tweens.h"
-#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
@@ -149,17 +149,17 @@ TEST_P(ControlsStateTest, OnlyTheControlOfTheStateIsShownAndTapped) { Run(GetPar
 // The panel system on top changes nothing for the player: each control still takes the tap.
 TEST_P(ControlsStateTest, SameWithThePanelSystem) { Run(GetParam(), true); }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, ControlsStateTest,
-    ::testing::Values(
-        // The menu's tap starts the loaded level.
-        StateCase{"menu", GameState::Menu, true, false, false, GameState::Gameplay, -1, 1},
-        // In play no control is on screen: the tap goes to the world.
-        StateCase{"gameplay", GameState::Gameplay, false, false, false, GameState::Gameplay, -1, 1},
-        // The result screens go back to the menu; a win has moved on to the next level.
-        StateCase{"win", GameState::GameOverWin, false, true, false, GameState::Menu, 0, 1},
-        StateCase{"lose", GameState::GameOverLose, false, false, true, GameState::Menu, -1, 1}),
-    [](const ::testing::TestParamInfo<StateCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, ControlsStateTest,
+                         ::testing::Values(
+                             // The menu's tap starts the loaded level.
+                             StateCase{"menu", GameState::Menu, true, false, false, GameState::Gameplay, -1, 1},
+                             // In play no control is on screen: the tap goes to the world.
+                             StateCase{"gameplay", GameState::Gameplay, false, false, false, GameState::Gameplay, -1,
+                                       1},
+                             // The result screens go back to the menu; a win has moved on to the next level.
+                             StateCase{"win", GameState::GameOverWin, false, true, false, GameState::Menu, 0, 1},
+                             StateCase{"lose", GameState::GameOverLose, false, false, true, GameState::Menu, -1, 1}),
+                         [](const ::testing::TestParamInfo<StateCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ControlsTest, AfterGoingBackTheMenuTapStartsAgain) {
     BuildScene();

@@ -20,14 +20,14 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "tests/support/frames.h"
+#include "tests/support/main_scene.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "ui/gui_menu_controller.h"
 #include "ui/gui_system.h"
 #include "ui/gui_upgrade_button.h"
 #include "ui/panels/gui_settings_controller.h"
-#include "tests/support/frames.h"
-#include "tests/support/main_scene.h"
 
 namespace tt {
 namespace {
@@ -169,8 +169,11 @@ TEST_P(LeaveSettingsTest, SettingsOpensOverTheMenuWithoutStartingAndLeavesBackTo
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeaveSettingsTest,
-                         ::testing::Values(LeaveSettingsCase{"close_button", false}, LeaveSettingsCase{"back_key", true}),
-                         [](const ::testing::TestParamInfo<LeaveSettingsCase>& p) { return std::string(p.param.name); });
+                         ::testing::Values(LeaveSettingsCase{"close_button", false},
+                                           LeaveSettingsCase{"back_key", true}),
+                         [](const ::testing::TestParamInfo<LeaveSettingsCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 struct ToggleCase {
     const char* button;

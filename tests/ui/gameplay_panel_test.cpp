@@ -21,13 +21,13 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphics.h"
+#include "tests/support/frames.h"
+#include "tests/support/main_scene.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "ui/gui_gameplay_controller.h"
 #include "ui/gui_system.h"
 #include "ui/hud_builder.h"
-#include "tests/support/frames.h"
-#include "tests/support/main_scene.h"
 
 namespace tt {
 namespace {
@@ -100,8 +100,8 @@ TEST_F(GameplayPanelTest, HudIsTheGameplayPanelAndTheHistoryFollowsTheLevel) {
 
 struct PauseCase {
     const char* name;
-    GameState state;   // where the focus is lost
-    bool pausePopup;   // the Pause popup comes up
+    GameState state;  // where the focus is lost
+    bool pausePopup;  // the Pause popup comes up
 };
 
 class ApplicationPauseTest : public GameplayPanelTest, public ::testing::WithParamInterface<PauseCase> {};

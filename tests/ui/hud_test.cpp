@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iterator>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,7 +304,8 @@ TEST_F(HudTest, DisplayFitsTheWindowAtEverySize) {
         for (size_t i = 0; i < std::size(parts); ++i) {
             EXPECT_TRUE(InsideScreen(parts[i].rect)) << parts[i].name << " leaves the screen";
             for (size_t k = i + 1; k < std::size(parts); ++k)
-                EXPECT_FALSE(Overlapping(parts[i].rect, parts[k].rect)) << parts[i].name << " runs into " << parts[k].name;
+                EXPECT_FALSE(Overlapping(parts[i].rect, parts[k].rect))
+                    << parts[i].name << " runs into " << parts[k].name;
         }
         EXPECT_GT(parts[1].rect.center().x, ScreenSize().x * 0.5f) << "the coin counter sits on the right";
 
@@ -330,7 +331,8 @@ TEST_F(HudTest, DisplayFitsTheWindowAtEverySize) {
             const Transform* alert = gui_->AllUIPanels()[i]->transform();
             ASSERT_TRUE(gui_->IsAlertVisible(static_cast<int>(i)));
             const UiRect badge = alert->Find("Badge")->gameObject()->GetComponent<RectTransform>()->screenRect();
-            const UiRect tip = alert->Find("Arrow")->Find("Tip")->gameObject()->GetComponent<RectTransform>()->screenRect();
+            const UiRect tip =
+                alert->Find("Arrow")->Find("Tip")->gameObject()->GetComponent<RectTransform>()->screenRect();
             EXPECT_TRUE(InsideScreen(badge)) << "the badge leaves the screen";
             EXPECT_TRUE(InsideScreen(tip)) << "the arrow's tip leaves the screen";
             const glm::vec2 centre = ScreenSize() * 0.5f;
@@ -361,8 +363,8 @@ TEST_F(HudTest, CoinHopsFliesToTheCounterAndCountsOnlyOnLanding) {
         glm::vec2 at;
         bool landed;
     } steps[] = {
-        {0.3, {0.0f, 50.0f}, false},      // the hop, straight up
-        {0.5, {24.4f, 97.5f}, false},     // slow start of the flight: 1/16 of the way
+        {0.3, {0.0f, 50.0f}, false},   // the hop, straight up
+        {0.5, {24.4f, 97.5f}, false},  // slow start of the flight: 1/16 of the way
         {0.5 + kFrame, {390.0f, 810.0f}, true},
     };
     for (const auto& s : steps) {

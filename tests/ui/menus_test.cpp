@@ -16,11 +16,13 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
+#include "platform/engine/time.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphics.h"
+#include "tests/support/frames.h"
 #include "towers/castle.h"
 #include "ui/gui_event_system_lock.h"
 #include "ui/gui_lose_controller.h"
@@ -32,8 +34,6 @@
 #include "ui/gui_win_controller.h"
 #include "ui/panels/gui_pause_controller.h"
 #include "ui/panels/panel_scene.h"
-#include "platform/engine/time.h"
-#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
@@ -114,10 +114,8 @@ TEST_F(MenusTest, EachStateOpensItsPanel) {
         Messenger<GameState, GameState>::Broadcast(Message::PreGameStateChange, c.state, GameState::Menu);
         const std::vector<std::string> texts = log.Texts();
         SCOPED_TRACE(GameStateName(c.state));
-        if (c.openLog)
-            EXPECT_TRUE(log.Contains(c.openLog));
-        else
-            EXPECT_TRUE(texts.empty());
+        if (c.openLog) EXPECT_TRUE(log.Contains(c.openLog));
+        else EXPECT_TRUE(texts.empty());
         EXPECT_EQ(system->currentPanel, c.current);
         EXPECT_EQ(system->panelHistory, c.history);
     }
@@ -248,8 +246,8 @@ protected:
 };
 
 TEST_F(UpgradeButtonsTest, EachTypeShowsLevelPriceAndAffordability) {
-    for (UpgradeType t : {UpgradeType::CastleHP, UpgradeType::UnitSpeed, UpgradeType::ArrowDamage,
-                          UpgradeType::MoneyEarnings}) {
+    for (UpgradeType t :
+         {UpgradeType::CastleHP, UpgradeType::UnitSpeed, UpgradeType::ArrowDamage, UpgradeType::MoneyEarnings}) {
         SCOPED_TRACE(static_cast<int>(t));
         LevelOf(t) = 2;
         GUIUpgradeButton* b = AddButton(t);
@@ -338,7 +336,9 @@ TEST_F(MenusTest, ResultScreensNameTheLevel) {
         const char* win;  // after a win Level has already moved on
         const char* lose;
     };
-    const Case cases[] = {{0, "Training", "Level 1"}, {1, "Level 1", "Level 2"}, {-1, "Level -1", "Level 0"},
+    const Case cases[] = {{0, "Training", "Level 1"},
+                          {1, "Level 1", "Level 2"},
+                          {-1, "Level -1", "Level 0"},
                           {12, "Level 12", "Level 13"}};
     GameObject* go = GameObject::Create("Results");
     GUIWinController* win = go->AddComponent<GUIWinController>();
@@ -365,7 +365,7 @@ TEST(GUIStarsPanelTest, StarsByRemainingHitPoints) {
         int stars;
     };
     const Case cases[] = {{100, 100.0f, 3}, {80, 100.0f, 3}, {79, 100.0f, 2}, {50, 100.0f, 2},
-                          {49, 100.0f, 1}, {0, 100.0f, 1},   {4, 5.0f, 3},    {3, 7.0f, 1}};
+                          {49, 100.0f, 1},  {0, 100.0f, 1},  {4, 5.0f, 3},    {3, 7.0f, 1}};
     for (const Case& c : cases) EXPECT_EQ(GUIStarsPanel::StarsFor(c.hp, c.maxHp), c.stars) << c.hp << "/" << c.maxHp;
 }
 

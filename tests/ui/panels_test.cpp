@@ -14,11 +14,11 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "tests/support/frames.h"
 #include "ui/gui_canvas_group_animator.h"
 #include "ui/gui_event_system_lock.h"
 #include "ui/gui_panel.h"
 #include "ui/gui_system.h"
-#include "tests/support/frames.h"
 
 namespace tt {
 namespace {
@@ -116,7 +116,7 @@ TEST_F(PanelsTest, PanelWithoutCanvasGroupWarnsAndIgnoresShowAndHide) {
 // One step on the system and the history and current panel it leaves.
 struct HistoryCase {
     const char* name;
-    std::vector<P> before;                    // history set before the step
+    std::vector<P> before;  // history set before the step
     std::function<void(GUISystem&)> step;
     std::vector<P> after;
     P current;
@@ -136,40 +136,64 @@ TEST_P(PanelsHistoryTest, StepLeavesHistory) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, PanelsHistoryTest,
     ::testing::Values(
-        HistoryCase{"open_menu_resets_to_root", {P::Menu, P::Gameplay, P::GameoverWin},
-                    [](GUISystem& s) { s.OpenPanel(P::Menu, true, true); }, {P::Menu}, P::Menu},
-        HistoryCase{"open_twice_keeps_duplicates", {P::Menu},
+        HistoryCase{"open_menu_resets_to_root",
+                    {P::Menu, P::Gameplay, P::GameoverWin},
+                    [](GUISystem& s) { s.OpenPanel(P::Menu, true, true); },
+                    {P::Menu},
+                    P::Menu},
+        HistoryCase{"open_twice_keeps_duplicates",
+                    {P::Menu},
                     [](GUISystem& s) {
                         s.OpenPanel(P::Gameplay, true, true);
                         s.OpenPanel(P::Gameplay, true, true);
                     },
-                    {P::Menu, P::Gameplay, P::Gameplay}, P::Gameplay},
-        HistoryCase{"int_overload_adds_history", {P::Menu},
-                    [](GUISystem& s) { s.OpenPanel(static_cast<int>(P::Gameplay)); }, {P::Menu, P::Gameplay},
+                    {P::Menu, P::Gameplay, P::Gameplay},
                     P::Gameplay},
-        HistoryCase{"popup_adds_no_history", {P::Menu, P::Gameplay},
-                    [](GUISystem& s) { s.OpenPopup(P::Pause); }, {P::Menu, P::Gameplay}, P::Pause},
-        HistoryCase{"unregistered_id_is_ignored", {P::Menu},
+        HistoryCase{"int_overload_adds_history",
+                    {P::Menu},
+                    [](GUISystem& s) { s.OpenPanel(static_cast<int>(P::Gameplay)); },
+                    {P::Menu, P::Gameplay},
+                    P::Gameplay},
+        HistoryCase{"popup_adds_no_history",
+                    {P::Menu, P::Gameplay},
+                    [](GUISystem& s) { s.OpenPopup(P::Pause); },
+                    {P::Menu, P::Gameplay},
+                    P::Pause},
+        HistoryCase{"unregistered_id_is_ignored",
+                    {P::Menu},
                     [](GUISystem& s) {
                         s.OpenPanel(P::Settings, true, true);
                         s.ClosePanel(P::Settings, true);
                     },
-                    {P::Menu}, P::Menu},
-        HistoryCase{"close_popup_not_in_history_goes_below_top", {P::Menu, P::Gameplay},
-                    [](GUISystem& s) { s.ClosePopup(P::Pause); }, {P::Menu, P::Gameplay}, P::Menu},
-        HistoryCase{"close_removes_only_the_top", {P::Menu, P::Gameplay, P::GameoverWin},
-                    [](GUISystem& s) { s.ClosePanel(P::Gameplay, true); }, {P::Menu, P::Gameplay, P::GameoverWin},
+                    {P::Menu},
+                    P::Menu},
+        HistoryCase{"close_popup_not_in_history_goes_below_top",
+                    {P::Menu, P::Gameplay},
+                    [](GUISystem& s) { s.ClosePopup(P::Pause); },
+                    {P::Menu, P::Gameplay},
+                    P::Menu},
+        HistoryCase{"close_removes_only_the_top",
+                    {P::Menu, P::Gameplay, P::GameoverWin},
+                    [](GUISystem& s) { s.ClosePanel(P::Gameplay, true); },
+                    {P::Menu, P::Gameplay, P::GameoverWin},
                     P::Gameplay},
-        HistoryCase{"close_top_pops_it", {P::Menu, P::Gameplay, P::GameoverWin},
-                    [](GUISystem& s) { s.ClosePanel(static_cast<int>(P::GameoverWin)); }, {P::Menu, P::Gameplay},
+        HistoryCase{"close_top_pops_it",
+                    {P::Menu, P::Gameplay, P::GameoverWin},
+                    [](GUISystem& s) { s.ClosePanel(static_cast<int>(P::GameoverWin)); },
+                    {P::Menu, P::Gameplay},
                     P::Gameplay},
-        HistoryCase{"back_with_two_entries", {P::Menu, P::Gameplay}, [](GUISystem& s) { s.OpenLastPanel(); },
-                    {P::Menu}, P::Menu},
-        HistoryCase{"back_with_three_entries", {P::Menu, P::Gameplay, P::GameoverWin},
-                    [](GUISystem& s) { s.OpenLastPanel(); }, {P::Menu, P::Gameplay}, P::Gameplay},
+        HistoryCase{"back_with_two_entries",
+                    {P::Menu, P::Gameplay},
+                    [](GUISystem& s) { s.OpenLastPanel(); },
+                    {P::Menu},
+                    P::Menu},
+        HistoryCase{"back_with_three_entries",
+                    {P::Menu, P::Gameplay, P::GameoverWin},
+                    [](GUISystem& s) { s.OpenLastPanel(); },
+                    {P::Menu, P::Gameplay},
+                    P::Gameplay},
         HistoryCase{"back_with_one_entry_clears", {P::Menu}, [](GUISystem& s) { s.OpenLastPanel(); }, {}, P::Menu},
-        HistoryCase{"back_with_empty_history_shows_menu", {}, [](GUISystem& s) { s.OpenLastPanel(); }, {},
-                    P::Menu}),
+        HistoryCase{"back_with_empty_history_shows_menu", {}, [](GUISystem& s) { s.OpenLastPanel(); }, {}, P::Menu}),
     [](const ::testing::TestParamInfo<HistoryCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PanelsTest, GetLastFromHistoryTable) {
@@ -316,8 +340,8 @@ TEST_P(PanelsHideTest, HideFinishes) {
 INSTANTIATE_TEST_SUITE_P(Kinds, PanelsHideTest,
                          ::testing::Values(HideCase{"fade", GUIPanelAnimType::Fade, true, false, false, false},
                                            HideCase{"pop", GUIPanelAnimType::Pop, true, true, false, false},
-                                           HideCase{"fade_keeps_object", GUIPanelAnimType::Fade, false, false,
-                                                    true, true}),
+                                           HideCase{"fade_keeps_object", GUIPanelAnimType::Fade, false, false, true,
+                                                    true}),
                          [](const ::testing::TestParamInfo<HideCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PanelsTest, HideDuringShowLetsBothFadesComplete) {

@@ -19,6 +19,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "tests/support/frames.h"
+#include "tests/support/main_scene.h"
 #include "ui/gui_gameplay_controller.h"
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
@@ -26,8 +28,6 @@
 #include "ui/gui_stars_panel.h"
 #include "ui/gui_upgrade_button.h"
 #include "ui/gui_win_controller.h"
-#include "tests/support/frames.h"
-#include "tests/support/main_scene.h"
 
 namespace tt {
 namespace {

@@ -188,7 +188,8 @@ TEST_F(TutorialTest, MoveHandMapsWorldPointToCentreRelativePosition) {
     const struct {
         glm::vec3 world;
         float xSign, ySign;
-    } cases[] = {{{2.0f, 0.0f, 0.0f}, 1.0f, 0.0f}, {{-2.0f, 3.0f, 0.0f}, -1.0f, 1.0f}, {{0.0f, -4.0f, 2.0f}, 0.0f, -1.0f}};
+    } cases[] = {
+        {{2.0f, 0.0f, 0.0f}, 1.0f, 0.0f}, {{-2.0f, 3.0f, 0.0f}, -1.0f, 1.0f}, {{0.0f, -4.0f, 2.0f}, 0.0f, -1.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.world.x + 10.0f * c.world.y);
         const glm::vec3 s = camera_->WorldToScreenPoint(c.world);

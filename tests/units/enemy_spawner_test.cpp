@@ -390,7 +390,7 @@ TEST_F(EnemySpawnerTest, LoopPlayAddsRunnerWavesAndAFinalBossWave) {
         int level;
         int loopCount, runnerWaves, runnerEnemies, bossEnemies;
     } cases[] = {
-        {-1, 0, 0, 0, 0},  {4, 0, 0, 0, 0},    {5, 1, 0, 0, 5},    {10, 2, 1, 14, 6},
+        {-1, 0, 0, 0, 0},  {4, 0, 0, 0, 0},    {5, 1, 0, 0, 5},      {10, 2, 1, 14, 6},
         {17, 3, 1, 16, 7}, {40, 8, 4, 26, 12}, {100, 20, 4, 50, 24},
     };
     auto a = MakeWave("EnemyA", 3);

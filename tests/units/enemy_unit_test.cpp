@@ -203,10 +203,8 @@ struct AttackerCase {
 };
 
 const AttackerCase kAttackers[] = {
-    {"dies before attacking", 0, false, 1, 0},
-    {"dies before attacking, others keep attacking", 2, false, 1, 2},
-    {"dies while attacking", 0, true, 1, 0},
-    {"dies while attacking beside another attacker", 1, true, 1, 1},
+    {"dies before attacking", 0, false, 1, 0},         {"dies before attacking, others keep attacking", 2, false, 1, 2},
+    {"dies while attacking", 0, true, 1, 0},           {"dies while attacking beside another attacker", 1, true, 1, 1},
     {"a second death changes nothing", 1, true, 2, 1},
 };
 

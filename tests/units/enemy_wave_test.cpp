@@ -71,8 +71,7 @@ TEST_F(EnemyWaveTest, FaultyFileThrowsOneLineWithFilePathAndReason) {
     } cases[] = {
         {"text delay", R"({"EnemyPrefab": "E", "WaveDelay": "3"})", "WaveDelay", "must be a number"},
         {"unknown key", R"({"EnemyPrefab": "E", "Speed": 3})", "Speed", ""},
-        {"no enemies", R"({"EnemyPrefab": "E", "NumberOfEnemies": 0})", "NumberOfEnemies",
-         "must be at least 1, got 0"},
+        {"no enemies", R"({"EnemyPrefab": "E", "NumberOfEnemies": 0})", "NumberOfEnemies", "must be at least 1, got 0"},
         {"fractional count", R"({"EnemyPrefab": "E", "NumberOfEnemies": 2.5})", "NumberOfEnemies",
          "must be a whole number"},
         {"negative gap", R"({"EnemyPrefab": "E", "EnemyDelay": -0.5})", "EnemyDelay", "must not be negative"},
@@ -165,7 +164,7 @@ TEST_F(EnemyWaveTest, ShippedWavesLoadAndNameTheShippedEnemies) {
     const struct {
         const char* name;
         bool boss;
-    } cases[] = {{"RunnerWave", false},       {"BossWave", true},         {"Wave_Basic_Small", false},
+    } cases[] = {{"RunnerWave", false},        {"BossWave", true},          {"Wave_Basic_Small", false},
                  {"Wave_Basic_Medium", false}, {"Wave_Basic_Large", false}, {"Wave_Fast", false},
                  {"Wave_Fast_Pack", false}};
     for (const auto& c : cases) {

@@ -226,8 +226,8 @@ TEST_F(PlayerUnitTest, OnlyTheEndOfPlayCallsSoldiersBack) {
         bool returned;
     };
     const Case cases[] = {
-        {GameState::PostGameplay, true},  {GameState::Gameplay, false},     {GameState::PreGameplay, false},
-        {GameState::GameOverWin, false},  {GameState::GameOverLose, false}, {GameState::Menu, false},
+        {GameState::PostGameplay, true}, {GameState::Gameplay, false},     {GameState::PreGameplay, false},
+        {GameState::GameOverWin, false}, {GameState::GameOverLose, false}, {GameState::Menu, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.next));

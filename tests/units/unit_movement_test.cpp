@@ -179,8 +179,7 @@ const WalkCase kWalks[] = {
 TEST_F(UnitMovementTest, WalksByDistanceFacingItsWayAndUpright) {
     for (const WalkCase& c : kWalks) {
         SCOPED_TRACE(c.name);
-        BezierPathComponent* path =
-            c.curved ? MakePath({{0, 0, 0}, {4, 0, 0}, {6, 0, 3}, {6, 0, 8}}) : StraightPath();
+        BezierPathComponent* path = c.curved ? MakePath({{0, 0, 0}, {4, 0, 0}, {6, 0, 3}, {6, 0, 8}}) : StraightPath();
         const BezierPath& bezier = path->path();
         const float length = bezier.Length();
         UnitMovement* m = MakeFigure({});
@@ -201,8 +200,8 @@ TEST_F(UnitMovementTest, WalksByDistanceFacingItsWayAndUpright) {
         const Transform* t = m->transform();
         const glm::vec3 onPath = bezier.GetPointAtDistance(expected, EndOfPathInstruction::Stop);
         EXPECT_LT(glm::distance(t->position(), onPath), kEps);
-        const glm::vec3 way = bezier.GetDirectionAtDistance(expected, EndOfPathInstruction::Stop) *
-                              (c.normalDirection ? 1.0f : -1.0f);
+        const glm::vec3 way =
+            bezier.GetDirectionAtDistance(expected, EndOfPathInstruction::Stop) * (c.normalDirection ? 1.0f : -1.0f);
         EXPECT_GT(glm::dot(t->forward(), way), 0.999f);
         EXPECT_GT(glm::dot(t->up(), glm::vec3(0, 1, 0)), 0.999f);
         EXPECT_EQ(m->animator->CurrentState(), "Walk");
@@ -388,7 +387,9 @@ TEST_F(UnitMovementTest, StopAndAttackZones) {
             EXPECT_EQ(bodies[0]->freezeRotation, physics::kFreezeRotationAll);
             EXPECT_FALSE(bodies[0]->isKinematic);
         }
-        if (EnemyUnit* enemy = m->GetComponent<EnemyUnit>()) { EXPECT_EQ(enemy->IsAttacking, c.attacking); }
+        if (EnemyUnit* enemy = m->GetComponent<EnemyUnit>()) {
+            EXPECT_EQ(enemy->IsAttacking, c.attacking);
+        }
         EXPECT_EQ(castle_->NumberOfAttackers(), c.attacking ? 1 : 0);
         castle_->RemoveAllAttackers();
         GameObject::DestroyImmediate(m->gameObject());
@@ -476,11 +477,15 @@ TEST_F(UnitMovementTest, AnimationOperations) {
             for (const char* t : kTriggers) EXPECT_EQ(a->GetTrigger(t), c.trigger && std::string(t) == c.trigger) << t;
         }
         EXPECT_EQ(m->enableMovement, !c.stopsWalk);
-        if (EnemyUnit* enemy = m->GetComponent<EnemyUnit>()) { EXPECT_EQ(enemy->IsAttacking, c.attacking); }
+        if (EnemyUnit* enemy = m->GetComponent<EnemyUnit>()) {
+            EXPECT_EQ(enemy->IsAttacking, c.attacking);
+        }
         EXPECT_EQ(castle_->NumberOfAttackers(), c.attacking ? 1 : 0);
         m->enableMovement = false;  // no path here: a walking figure would remove itself
         Frames(3);                  // the cheer is a delayed call: still nothing for an enemy
-        if (Animator* a = m->animator.get()) { EXPECT_NE(a->CurrentState(), "Huzzah"); }
+        if (Animator* a = m->animator.get()) {
+            EXPECT_NE(a->CurrentState(), "Huzzah");
+        }
         castle_->RemoveAllAttackers();
         GameObject::DestroyImmediate(m->gameObject());
     }

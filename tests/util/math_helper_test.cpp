@@ -13,9 +13,7 @@
 
 namespace glm {
 // Readable failure messages for cells.
-inline void PrintTo(const ivec3& v, std::ostream* os) {
-    *os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-}
+inline void PrintTo(const ivec3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
 }  // namespace glm
 
 namespace tt {
@@ -32,9 +30,7 @@ void ExpectVec3Near(const glm::vec3& expected, const glm::vec3& actual, const st
 }
 
 // A rotation of `degrees` about one axis, built without the helpers under test.
-glm::quat AxisRotation(float degrees, const glm::vec3& axis) {
-    return glm::angleAxis(glm::radians(degrees), axis);
-}
+glm::quat AxisRotation(float degrees, const glm::vec3& axis) { return glm::angleAxis(glm::radians(degrees), axis); }
 
 // The rotation with Euler angles (x, y, z) in degrees: about z first, then x, then y.
 glm::quat EulerRotation(float x, float y, float z) {
@@ -50,10 +46,9 @@ TEST(MathHelperAngles, AngleBetweenIsSignedByY) {
         float expected;
     };
     const Case cases[] = {
-        {{0, 0}, {1, 0}, 0.0f},      {{0, 0}, {0, 1}, 90.0f},    {{0, 0}, {0, -1}, -90.0f},
-        {{0, 0}, {-1, 0}, 180.0f},   {{3, 4}, {3, 4}, 0.0f},     {{0, 0}, {1, 1}, 45.0f},
-        {{0, 0}, {1, -1}, -45.0f},   {{2, 3}, {1, 2}, -135.0f},  {{0, 0}, {0, 50}, 90.0f},
-        {{-5, -5}, {-5, 2}, 90.0f},
+        {{0, 0}, {1, 0}, 0.0f},   {{0, 0}, {0, 1}, 90.0f},    {{0, 0}, {0, -1}, -90.0f}, {{0, 0}, {-1, 0}, 180.0f},
+        {{3, 4}, {3, 4}, 0.0f},   {{0, 0}, {1, 1}, 45.0f},    {{0, 0}, {1, -1}, -45.0f}, {{2, 3}, {1, 2}, -135.0f},
+        {{0, 0}, {0, 50}, 90.0f}, {{-5, -5}, {-5, 2}, 90.0f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(c.expected, MathHelper::AngleBetween(c.from, c.to), kDegTolerance)
@@ -67,12 +62,10 @@ TEST(MathHelperAngles, AngleBetween3DMeasuresXYButTakesTheSignFromZ) {
         float expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 1, 0}, 90.0f},
-        {{0, 0, 0}, {0, -1, 0}, 90.0f},   // below in y, but z is equal: not negated
-        {{0, 0, 0}, {0, 1, -1}, -90.0f},  // z smaller: negated
-        {{0, 0, 0}, {1, 0, 5}, 0.0f},     // z does not enter the angle itself
-        {{0, 0, 0}, {-2, 0, -3}, -180.0f},
-        {{1, 1, 1}, {1, 1, 7}, 0.0f},  // no x-y offset at all
+        {{0, 0, 0}, {0, 1, 0}, 90.0f},     {{0, 0, 0}, {0, -1, 0}, 90.0f},  // below in y, but z is equal: not negated
+        {{0, 0, 0}, {0, 1, -1}, -90.0f},                                    // z smaller: negated
+        {{0, 0, 0}, {1, 0, 5}, 0.0f},                                       // z does not enter the angle itself
+        {{0, 0, 0}, {-2, 0, -3}, -180.0f}, {{1, 1, 1}, {1, 1, 7}, 0.0f},    // no x-y offset at all
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(c.expected, MathHelper::AngleBetween3D(c.from, c.to), kDegTolerance)
@@ -90,8 +83,7 @@ TEST(MathHelperAngles, RemapIsLinearAndUnclamped) {
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(c.expected, MathHelper::Remap(c.value, c.from1, c.to1, c.from2, c.to2))
-            << c.value << " from [" << c.from1 << ", " << c.to1 << "] to [" << c.from2 << ", "
-            << c.to2 << "]";
+            << c.value << " from [" << c.from1 << ", " << c.to1 << "] to [" << c.from2 << ", " << c.to2 << "]";
     }
 }
 
@@ -100,8 +92,7 @@ TEST(MathHelperAngles, NormalizeAngleWrapsIntoOneTurn) {
         float angle, expected;
     };
     const Case cases[] = {
-        {-30, 330}, {720, 0}, {0, 0}, {359.5f, 359.5f}, {360, 0}, {-360, 0},
-        {-390, 330}, {1000, 280}, {45, 45},
+        {-30, 330}, {720, 0}, {0, 0}, {359.5f, 359.5f}, {360, 0}, {-360, 0}, {-390, 330}, {1000, 280}, {45, 45},
     };
     for (const Case& c : cases) {
         const float result = MathHelper::NormalizeAngle(c.angle);
@@ -118,15 +109,10 @@ TEST(MathHelperAngles, ClampAngleMovesTheWindowToTheNearestTurn) {
     const Case cases[] = {
         {350, -45, 45, 350},  // inside the window one turn up
         {200, -45, 45, 315},  // nearer the window's lower end one turn up
-        {100, -45, 45, 45},
-        {-10, -45, 45, -10},
-        {-100, -45, 45, -45},
-        {720, -45, 45, 720},
-        {179, -45, 45, 45},  // just before the point opposite the window's middle
-        {180, -45, 45, 315},  // that point starts the next turn
-        {180, 0, 90, 90},
-        {300, 0, 90, 360},
-        {-200, 0, 90, -270},
+        {100, -45, 45, 45},  {-10, -45, 45, -10}, {-100, -45, 45, -45},
+        {720, -45, 45, 720}, {179, -45, 45, 45},  // just before the point opposite the window's middle
+        {180, -45, 45, 315},                      // that point starts the next turn
+        {180, 0, 90, 90},    {300, 0, 90, 360},   {-200, 0, 90, -270},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(c.expected, MathHelper::ClampAngle(c.angle, c.min, c.max))
@@ -155,8 +141,7 @@ TEST(MathHelperAngles, RoundRotation2DSnapsTheZEulerAngle) {
         const glm::quat result = MathHelper::RoundRotation2D(c.rotation, c.precision);
         const float radians = glm::radians(c.expectedDegrees);
         // A pure z rotation: it turns x within the x-y plane and leaves z alone.
-        ExpectVec3Near({std::cos(radians), std::sin(radians), 0}, result * glm::vec3(1, 0, 0),
-                       c.label);
+        ExpectVec3Near({std::cos(radians), std::sin(radians), 0}, result * glm::vec3(1, 0, 0), c.label);
         ExpectVec3Near({0, 0, 1}, result * glm::vec3(0, 0, 1), c.label);
     }
 }
@@ -173,11 +158,9 @@ TEST(MathHelperAngles, DirectionsInThePlane) {
         glm::vec3 expected;
     };
     const Case cases[] = {
-        {{1, 0, 0}, 90, {0, 1, 0}},
-        {{1, 0, 0}, -90, {0, -1, 0}},
+        {{1, 0, 0}, 90, {0, 1, 0}},   {{1, 0, 0}, -90, {0, -1, 0}},
         {{0, 1, 5}, 90, {-1, 0, 5}},  // z is kept
-        {{2, 0, 0}, 180, {-2, 0, 0}},
-        {{1, 0, 0}, 45, {0.70710678f, 0.70710678f, 0}},
+        {{2, 0, 0}, 180, {-2, 0, 0}}, {{1, 0, 0}, 45, {0.70710678f, 0.70710678f, 0}},
     };
     for (const Case& c : cases) {
         ExpectVec3Near(c.expected, MathHelper::RotateDirectionByAngle(c.direction, c.angle),
@@ -192,8 +175,7 @@ TEST(MathHelperAngles, LookAt2DTurnsMinusYTowardsTheTarget) {
         const glm::quat rotation = MathHelper::LookAt2D(from, target);
         const glm::vec2 flat(target.x - from.x, target.y - from.y);
         const glm::vec2 toward = flat / glm::length(flat);
-        const std::string label = "target (" + std::to_string(target.x) + ", " +
-                                  std::to_string(target.y) + ")";
+        const std::string label = "target (" + std::to_string(target.x) + ", " + std::to_string(target.y) + ")";
         ExpectVec3Near({toward.x, toward.y, 0}, rotation * glm::vec3(0, -1, 0), label);
         ExpectVec3Near({0, 0, 1}, rotation * glm::vec3(0, 0, 1), label);
     }
@@ -226,8 +208,7 @@ TEST(MathHelperCircles, PointsOnUnitCircles) {
         ExpectVec3Near({2 + c.cosine, 0, 4 + c.sine}, MathHelper::PointOnCircle3D(center, c.angle),
                        "PointOnCircle3D " + label);
         // The start angle and the angle simply add.
-        ExpectVec3Near({2 + c.cosine, 0, 4 + c.sine},
-                       MathHelper::MoveInCircleByAngle3D(center, c.angle - 0.25f, 0.25f),
+        ExpectVec3Near({2 + c.cosine, 0, 4 + c.sine}, MathHelper::MoveInCircleByAngle3D(center, c.angle - 0.25f, 0.25f),
                        "MoveInCircleByAngle3D " + label);
     }
 }
@@ -250,8 +231,7 @@ TEST(MathHelperCircles, MoveInCircleAdvancesByAngularVelocityTimesFrameTime) {
     const glm::vec3 center(1, 1, 5);
     for (const Case& c : cases) {
         ExpectVec3Near(c.expected,
-                       MathHelper::MoveInCircle(center, 2, c.angle, c.angularVelocity, c.clockWise,
-                                                c.deltaTime),
+                       MathHelper::MoveInCircle(center, 2, c.angle, c.angularVelocity, c.clockWise, c.deltaTime),
                        c.label);
     }
 }
@@ -269,8 +249,7 @@ TEST(MathHelperCircles, RotateByAngleKeepsOnlyTheXZHeading) {
         {{1, 0, 1}, kPi / 4, {0, 0, 1}},
     };
     for (const Case& c : cases) {
-        ExpectVec3Near(c.expected, MathHelper::RotateByAngle(c.vector, c.angle),
-                       "angle " + std::to_string(c.angle));
+        ExpectVec3Near(c.expected, MathHelper::RotateByAngle(c.vector, c.angle), "angle " + std::to_string(c.angle));
     }
 }
 
@@ -304,8 +283,7 @@ const std::vector<ClosestCase>& ClosestCases() {
 
 TEST(MathHelperClosest, PositionsGiveTheIndexOfTheNearestWithinRange) {
     for (const ClosestCase& c : ClosestCases()) {
-        EXPECT_EQ(c.expectedIndex, MathHelper::GetClosest(glm::vec3(0), c.positions, c.maxDistance))
-            << c.label;
+        EXPECT_EQ(c.expectedIndex, MathHelper::GetClosest(glm::vec3(0), c.positions, c.maxDistance)) << c.label;
     }
 }
 
@@ -313,8 +291,7 @@ TEST(MathHelperClosest, ObjectsGiveTheNearestObjectWithinRange) {
     for (const ClosestCase& c : ClosestCases()) {
         std::vector<FakeTransform> objects;
         for (const glm::vec3& p : c.positions) objects.push_back({p});
-        const FakeTransform* expected =
-            c.expectedIndex < 0 ? nullptr : &objects[static_cast<size_t>(c.expectedIndex)];
+        const FakeTransform* expected = c.expectedIndex < 0 ? nullptr : &objects[static_cast<size_t>(c.expectedIndex)];
         EXPECT_EQ(expected, MathHelper::GetClosest(glm::vec3(0), objects, c.maxDistance)) << c.label;
     }
 }
@@ -363,8 +340,10 @@ TEST(Vector3ExtensionsRounding, HalvesGoToTheEvenNeighbour) {
         glm::ivec3 expected;
     };
     const Case cases[] = {
-        {{2.5f, 3.5f, -2.5f}, {2, 4, -2}},     {{0.5f, 1.5f, -0.5f}, {0, 2, 0}},
-        {{-3.5f, 2.4999f, 2.5001f}, {-4, 2, 3}}, {{-1.2f, -1.7f, 0}, {-1, -2, 0}},
+        {{2.5f, 3.5f, -2.5f}, {2, 4, -2}},
+        {{0.5f, 1.5f, -0.5f}, {0, 2, 0}},
+        {{-3.5f, 2.4999f, 2.5001f}, {-4, 2, 3}},
+        {{-1.2f, -1.7f, 0}, {-1, -2, 0}},
         {{-1.5f, 4.5f, 1e6f + 0.5f}, {-2, 4, 1000000}},
     };
     for (const Case& c : cases) {
@@ -393,9 +372,7 @@ TEST(Vector3ExtensionsRounding, MinOffsetHoldsThePreviousCellOnXAndZ) {
         {"far from the previous cell", {1.2f, 0, 7.9f}, {5, 0, 2}, {1, 0, 8}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected,
-                  Vector3Extensions::RoundVector3ToIntWithMinOffset(c.v, c.previous, offset))
-            << c.label;
+        EXPECT_EQ(c.expected, Vector3Extensions::RoundVector3ToIntWithMinOffset(c.v, c.previous, offset)) << c.label;
     }
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "scene/level_file.h"
 #include "platform/engine/json_fields.h"
+#include "scene/level_file.h"
 #include "tools/fuzz/fuzz_support.h"
 
 namespace {

@@ -65,7 +65,8 @@ void FuzzFileText(std::string_view text) {
     const std::string json = PlayerProgressHelper::WriteJson(*r.progress);
     // Base64 decoding is canonical, so the file is the writer's form exactly when its JSON is.
     if (bytes && *bytes == json) {
-        Require(Encryptor::EncryptBase64(json) == text, "a file in the writer's form is not written back byte for byte");
+        Require(Encryptor::EncryptBase64(json) == text,
+                "a file in the writer's form is not written back byte for byte");
     }
 }
 

@@ -3,18 +3,18 @@
 #include <string>
 
 #include "core/scene_constants.h"
+#include "platform/engine/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
-#include "platform/engine/log.h"
 #include "platform/ui/graphics.h"
-#include "ui/hud_builder.h"
 #include "ui/gui_event_system_lock.h"
-#include "ui/gui_upgrade_button.h"
 #include "ui/gui_lose_controller.h"
-#include "ui/gui_menu_controller.h"
-#include "ui/gui_win_controller.h"
 #include "ui/gui_manager.h"
+#include "ui/gui_menu_controller.h"
 #include "ui/gui_system.h"
+#include "ui/gui_upgrade_button.h"
+#include "ui/gui_win_controller.h"
+#include "ui/hud_builder.h"
 #include "ui/panels/gui_pause_controller.h"
 #include "ui/panels/gui_settings_controller.h"
 
@@ -254,7 +254,8 @@ void BuildMenuPanels(GameObject* canvasRoot, GameObject* eventSystemObject, Game
     BuildPanelSystem(canvasRoot, eventSystemObject);
     GUISystem* system = canvasRoot->GetComponent<GUISystem>();
     ControllerPanel<GUIMenuController>(system, canvasRoot, PanelNameID::Menu, LogShownUpgrades);
-    for (GUIMenuController* menu : canvasRoot->GetComponentsInChildren<GUIMenuController>(true)) BuildMenuUpgrades(menu);
+    for (GUIMenuController* menu : canvasRoot->GetComponentsInChildren<GUIMenuController>(true))
+        BuildMenuUpgrades(menu);
     if (GameObject* view = GameplayHudView(gameplayHud))
         AttachPanel(system, gameplayHud, view, PanelNameID::Gameplay, PanelType::Screen);
     ControllerPanel<GUIWinController>(system, canvasRoot, PanelNameID::GameoverWin,
