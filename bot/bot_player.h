@@ -8,6 +8,9 @@
 // and taps the result screens away.
 // Between levels the greedy bot also buys upgrades: it taps the menu's upgrade buttons, one
 // purchase per tap, choosing by what the buttons show (price, level, enabled or not).
+// Each decision reads the screen into a board (bot_board.h), chooses over it with the greedy
+// strategy (greedy_strategy.h) and plays the choice with the bot's gesture script
+// (gesture_script.h).
 //
 // What must stay true:
 // - The bot never uses the game's random generator and decides on frame counts only, so a run
@@ -15,27 +18,21 @@
 //   and injects the recorded ones) keeps the bot's own state in step with its recording.
 // - A press it starts is always released, also when play ends in the middle of a drag.
 // - One "level_end" report per ended level, before the run is asked to quit.
-#include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 
+#include "bot/gesture_script.h"
 #include "core/config_gameplay.h"
 #include "core/game_state.h"
 #include "economy/upgrade_manager.h"
 #include "platform/engine/game_object.h"
-#include "platform/input/input.h"
 
 namespace tt {
 
-class GUIUpgradeButton;
-class LevelManager;
 class Tower;
 
 enum class BotStrategy {
@@ -71,15 +68,11 @@ public:
         Ref<Tower> from;
         Ref<Tower> to;
     };
-    // The greedy choice for the current screen; nullopt when no drag is worth making. The castle
-    // sends a batch along the drawn paths towards the tower that wants it most (soldiers for a
-    // tower with no path from the castle go to a tower on the way, which passes them on).
+    // The greedy choice for the current screen; nullopt when no drag is worth making.
     std::optional<Move> ChooseMove();
-    // The upgrade the menu shows as cheapest among its enabled buttons on screen (ties: the
-    // lower level shown, then the order of UpgradeType); nullopt when no button is enabled.
+    // The upgrade the greedy bot would buy on the menu as it is shown now (the cheapest enabled
+    // button); nullopt when no button is enabled.
     static std::optional<UpgradeType> CheapestAffordableUpgrade();
-    // The button of that upgrade; null when there is none.
-    static GUIUpgradeButton* CheapestAffordableUpgradeButton();
 
     // What the bot has done so far (tests, tools).
     int LevelsEnded() const { return levelsEnded; }
@@ -88,58 +81,22 @@ public:
     int TapsStarted() const { return tapsStarted; }
     // Taps on upgrade buttons (part of TapsStarted).
     int UpgradeTapsStarted() const { return upgradeTapsStarted; }
-    bool IsActing() const { return !script.empty(); }
+    bool IsActing() const { return script.Playing(); }
 
     // Frames the bot waits on a fresh menu or result screen before it taps (and after each
-    // upgrade tap before the next), between two drag decisions, and between the steps of a
-    // gesture; a person needs that long too.
+    // upgrade tap before the next), and between two drag decisions; a person needs that long too.
     static constexpr int kScreenWaitFrames = 30;
     static constexpr int kDecisionFrames = 30;
-    static constexpr int kTapHoldFrames = 3;
-    static constexpr int kDragMoveFrames = 8;
-    static constexpr int kDragHoldFrames = 3;
-    // The other gesture schemes send while the finger stays down: the drag-and-hold rests this
-    // long on the target, the tap on all towers holds this long, and the growing range is held
-    // this long so that it reaches the towers around the pressed one.
-    static constexpr int kDragAndHoldRestFrames = 30;
-    static constexpr int kGetFromAllHoldFrames = 30;
-    static constexpr int kRangeHoldFrames = 90;
-    // Soldiers one drag moves, as a player learns by watching.
-    static constexpr int kBatchGuess = 10;
-    // A tower passes a batch on only when a tower it reaches, with the batch, still wants
-    // soldiers this many times more than the sender without it (so batches do not swing back).
-    static constexpr float kRebalanceGain = 2.0f;
-    // A batch that must be relayed through towers is worth this much less per relay.
-    static constexpr float kRelayDecay = 0.7f;
-    // Below this share of hit points the castle keeps kReserveUnits at home.
-    static constexpr float kLowHpShare = 0.5f;
-    static constexpr int kReserveUnits = 10;
-    // A drag is made only when the sending tower can spare at least this many soldiers.
-    static constexpr int kMinimumSend = 5;
 
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
 private:
-    // One step of a gesture: wait `waitFrames` frames, then inject `event`.
-    struct Step {
-        int waitFrames = 0;
-        InputEvent event;
-    };
-
     void OnGameStatePostChange(GameState newState, GameState previousState);
     void ReportLevelEnd(bool win);
-    void RunScript();
-    void Inject(const InputEvent& e);
     void ReleaseIfPressed();
     void PlanTap(glm::vec2 at);
-    // A drag that rests `restFrames` on the target before the release.
-    void PlanDrag(glm::vec2 from, glm::vec2 to, int restFrames = kDragHoldFrames);
-    // A press at `at`, held `holdFrames` without moving, then released.
-    void PlanHold(glm::vec2 at, int holdFrames);
-    // The configured scheme's gesture for a chosen move.
-    void PlanMove(glm::vec2 from, glm::vec2 to);
     void OnMenuFrame();
     // The menu's view is on screen at full opacity (or has no fade at all).
     static bool MenuFullyShown();
@@ -149,26 +106,9 @@ private:
     void OnResultFrame(GameState state);
     // Where a screen control is (its rectangle's centre); the screen centre when there is none.
     static glm::vec2 ControlPoint(GameState state);
-    // The screen point over the tower's touch box; nullopt when off screen.
-    static std::optional<glm::vec2> TowerScreenPoint(const Tower* tower);
-    static std::optional<glm::vec2> OnScreen(glm::vec3 world);
-    // How much a tower wants soldiers: near the enemy paths and the enemies in view, and few
-    // soldiers (`units`: on its roof and walking to it).
-    static float TowerScore(const LevelManager* level, const Tower* tower, int units,
-                            const std::vector<glm::vec3>& enemies);
-    // Soldiers on their way to `tower`: seen walking its paths towards it.
-    static int IncomingUnits(const Tower* tower);
-    // Fills `out` (emptied first) with the positions of the living enemies in view.
-    static void VisibleEnemies(std::vector<glm::vec3>& out);
-    // Ground distance from `p` to the nearest of the level's enemy paths.
-    static float DistanceToEnemyPath(const LevelManager* level, glm::vec3 p);
 
-    // Gesture steps not yet injected, oldest first.
-    std::deque<Step> script;
-    // The bot's own pointer is down (pressed and not yet released).
-    bool pointerDown = false;
-    // Where the bot's pointer is (its last event).
-    glm::vec2 pointer{0.0f};
+    // The gesture being played, if any.
+    GestureScript script;
     // Frames since the game state last changed, or since the bot last acted on that screen.
     int framesOnScreen = 0;
     // Upgrade taps made in this menu visit (bounded, whatever the buttons show).

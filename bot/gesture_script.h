@@ -1,0 +1,66 @@
+#pragma once
+// GestureScript: the bot's finger. A gesture is planned as a list of pointer events, each after
+// a wait of whole frames, and played frame by frame as synthetic input on the same path as a
+// mouse (the recorder's injection), so the game's gesture code runs for real.
+//
+// What must stay true:
+// - Timing is in frames only, never in seconds or random draws, so a run is as repeatable as
+//   its seed makes it.
+// - The first event of a planned gesture is injected in the frame that plans it.
+// - A press is always followed by its release: ReleaseIfPressed lifts the finger at once.
+#include <deque>
+
+#include <glm/vec2.hpp>
+
+#include "core/config_gameplay.h"
+#include "platform/input/input.h"
+
+namespace tt {
+
+class GestureScript {
+public:
+    // Frames between the steps of a gesture; a person needs that long too.
+    static constexpr int kTapHoldFrames = 3;
+    static constexpr int kDragMoveFrames = 8;
+    static constexpr int kDragHoldFrames = 3;
+    // The other gesture schemes send while the finger stays down: the drag-and-hold rests this
+    // long on the target, the tap on all towers holds this long, and the growing range is held
+    // this long so that it reaches the towers around the pressed one.
+    static constexpr int kDragAndHoldRestFrames = 30;
+    static constexpr int kGetFromAllHoldFrames = 30;
+    static constexpr int kRangeHoldFrames = 90;
+
+    // A press and a release at `at`.
+    void Tap(glm::vec2 at);
+    // A press at `from`, kDragMoveFrames moves to `to`, and a release there after `restFrames`.
+    void Drag(glm::vec2 from, glm::vec2 to, int restFrames = kDragHoldFrames);
+    // A press at `at`, held `holdFrames` without moving, then released.
+    void Hold(glm::vec2 at, int holdFrames);
+    // The gesture of `scheme` that sends soldiers from the tower at `from` to the tower at `to`.
+    void SendGesture(InputType scheme, glm::vec2 from, glm::vec2 to);
+
+    // Injects what is due in this frame; call once per frame while Playing().
+    void Run();
+    // Drops what is planned and lifts the finger if it is down.
+    void ReleaseIfPressed();
+    // Steps are still waiting to be injected.
+    bool Playing() const { return !steps.empty(); }
+
+private:
+    // One step: wait `waitFrames` frames, then inject `event`.
+    struct Step {
+        int waitFrames = 0;
+        InputEvent event;
+    };
+
+    void Inject(const InputEvent& e);
+
+    // Steps not yet injected, oldest first.
+    std::deque<Step> steps;
+    // The finger is down (pressed and not yet released).
+    bool pointerDown = false;
+    // Where the finger is (its last event).
+    glm::vec2 pointer{0.0f};
+};
+
+}  // namespace tt
