@@ -21,9 +21,8 @@ namespace {
 
 constexpr float kLineWidth = 0.25f;
 
-using PointerRays::ShowLine;
-
 using PointerRays::SetIdle;
+using PointerRays::ShowLine;
 
 }  // namespace
 
@@ -42,55 +41,83 @@ RaycastHit TowerInputDragAndHold::PerformRaycast(glm::vec2 mousePos, uint32_t la
 
 void TowerInputDragAndHold::Update() {
     if (GameManager::instance()->gameState() != GameState::Gameplay) return;
-    if (Input::PressTakenByUI() && !firstSelectedTower && !Input::GetMouseButtonUp(0)) return;
-    if (Input::GetMouseButtonUp(0)) {
-        StopSendingUnitsAndResetSelection();
-        SetIdle(generalAnimator.get(), true);
-    }
+    ForgetDestroyedTowers();
+    const bool released = Input::GetMouseButtonUp(0);
+    if (Input::PressTakenByUI() && state == GestureState::Idle && !released) return;
+    if (released) OnRelease();
 
     const glm::vec2 pointer(Input::mousePosition());
     Tower* hitTower = PointerRays::TouchedTower(PerformRaycast(pointer, towerInputLayerMask));
-    if (!hitTower && !firstSelectedTower) return;
+    if (!hitTower && state == GestureState::Idle) return;
 
     if (Input::GetMouseButtonDown(0)) {
-        Press(hitTower);
+        OnPress(hitTower);
         return;
     }
-    if (Input::GetMouseButton(0)) Hold(hitTower, pointer);
+    if (Input::GetMouseButton(0)) OnHold(hitTower, pointer);
 }
 
-void TowerInputDragAndHold::Press(Tower* hitTower) {
-    if (!firstSelectedTower && hitTower) {
-        firstSelectedTower = hitTower;
-        ShowSelected(hitTower, true);
-    }
-    Tower* first = firstSelectedTower.get();
-    if (!first) return;
-    linePoints[0] = first->transform()->position() + glm::vec3(0.0f, lineRendererHeight, 0.0f);
+// Every release ends the gesture and broadcasts the stop, whether or not anything was selected;
+// the frame goes on with nothing selected.
+void TowerInputDragAndHold::OnRelease() {
+    StopSendingUnitsAndResetSelection();
+    SetIdle(generalAnimator.get(), true);
+}
+
+// A press keeps a gesture already under way as it is and starts the line at its first tower.
+void TowerInputDragAndHold::OnPress(Tower* hitTower) {
+    if (state == GestureState::Idle && hitTower) SelectFirst(hitTower);
+    if (state == GestureState::Idle) return;
+    StartLine();
+}
+
+// Entering a tower, leaving the target and drawing, in this order, in one frame.
+void TowerInputDragAndHold::OnHold(Tower* hitTower, glm::vec2 pointer) {
+    if (hitTower && state == GestureState::Dragging) EnterTower(hitTower);
+    // Leaving the target ends the whole gesture; a new press is needed to send again.
+    if (!hitTower && state == GestureState::Sending) StopSendingUnitsAndResetSelection();
+    if (state != GestureState::Idle) Draw(pointer);
+}
+
+void TowerInputDragAndHold::SelectFirst(Tower* tower) {
+    firstSelectedTower = tower;
+    ShowSelected(tower, true);
+    state = GestureState::Dragging;
+}
+
+void TowerInputDragAndHold::EnterTower(Tower* hitTower) {
+    ShowSelected(hitTower, true);
+    // Still on the start tower, which stays highlighted.
+    if (hitTower != firstSelectedTower.get()) StartSending(hitTower);
+}
+
+// The send starts now, with the finger still down.
+void TowerInputDragAndHold::StartSending(Tower* target) {
+    secoundSelectedTower = target;
+    state = GestureState::Sending;
+    if (HapticsManager::instance) HapticsManager::instance->TriggerMediumImpact();
+    firstSelectedTower->StartSendingUnitsDragAndDrop(target);
+}
+
+// Towers go only with their level, so this matters only to a gesture that a level's end
+// interrupted: it finds its towers gone at the next level's first frame of play.
+void TowerInputDragAndHold::ForgetDestroyedTowers() {
+    if (state == GestureState::Sending && !secoundSelectedTower) state = GestureState::Dragging;
+    if (state == GestureState::Idle || firstSelectedTower) return;
+    ShowSelected(secoundSelectedTower.get(), false);
+    secoundSelectedTower.reset();
+    state = GestureState::Idle;
+}
+
+// The tower end of the line is fixed here, at the press.
+void TowerInputDragAndHold::StartLine() {
+    linePoints[0] = firstSelectedTower->transform()->position() + glm::vec3(0.0f, lineRendererHeight, 0.0f);
     linePoints[1] = linePoints[0];
     if (LineRenderer* l = lineRenderer.get()) {
         l->SetPositions(linePoints);
         ShowLine(l, true);
     }
     SetIdle(generalAnimator.get(), false);
-}
-
-void TowerInputDragAndHold::Hold(Tower* hitTower, glm::vec2 pointer) {
-    if (hitTower && firstSelectedTower && !secoundSelectedTower) EnterTower(hitTower);
-    // Leaving the target ends the whole gesture; a new press is needed to send again.
-    if (!hitTower && firstSelectedTower && secoundSelectedTower) StopSendingUnitsAndResetSelection();
-    if (firstSelectedTower) Draw(pointer);
-}
-
-void TowerInputDragAndHold::EnterTower(Tower* hitTower) {
-    secoundSelectedTower = hitTower;
-    ShowSelected(hitTower, true);
-    if (hitTower == firstSelectedTower.get()) {
-        secoundSelectedTower.reset();  // still on the start tower, which stays highlighted
-        return;
-    }
-    if (HapticsManager::instance) HapticsManager::instance->TriggerMediumImpact();
-    firstSelectedTower->StartSendingUnitsDragAndDrop(hitTower);
 }
 
 void TowerInputDragAndHold::Draw(glm::vec2 pointer) {
@@ -105,6 +132,7 @@ void TowerInputDragAndHold::StopSendingUnitsAndResetSelection() {
     ShowSelected(secoundSelectedTower.get(), false);
     firstSelectedTower.reset();
     secoundSelectedTower.reset();
+    state = GestureState::Idle;
     ShowLine(lineRenderer.get(), false);
     Messenger<>::Broadcast(Message::OnStopSendingUnitsDragAndDrop);
 }

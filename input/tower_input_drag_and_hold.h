@@ -3,6 +3,14 @@
 // tower the first one starts sending to it, and keeps sending while the finger stays there.
 // Leaving the target or lifting the finger ends the gesture (the send still finishes its
 // minimum batch).
+//
+// The gesture is a small state machine, advanced once per frame of play by the pointer's event
+// of that frame (release, press or hold):
+//   Idle --press over a tower--> Dragging --finger enters another tower--> Sending
+//   Sending --finger leaves the target--> Idle (a new press is needed to send again)
+//   any state --release--> Idle
+// Returning to the start tower while Dragging changes nothing. Outside play the gesture stays
+// where it is, line and highlights included.
 #include <array>
 #include <cstdint>
 
@@ -32,6 +40,12 @@ public:
     // Ends the gesture: highlights off, selection cleared, line hidden, the stop broadcast.
     void StopSendingUnitsAndResetSelection();
 
+    enum class GestureState {
+        Idle,      // nothing selected, the line hidden
+        Dragging,  // the first tower is selected; the line runs from it to the finger
+        Sending,   // the finger is on the target, and the first tower sends to it
+    };
+    GestureState State() const { return state; }
     Tower* FirstSelectedTower() const { return firstSelectedTower.get(); }
     Tower* SecondSelectedTower() const { return secoundSelectedTower.get(); }
 
@@ -39,13 +53,25 @@ public:
     void Update() override;
 
 private:
-    void Press(Tower* hitTower);
-    void Hold(Tower* hitTower, glm::vec2 pointer);
-    void EnterTower(Tower* hitTower);
+    // The pointer's events, one of them per frame of play.
+    void OnRelease();
+    void OnPress(Tower* hitTower);
+    void OnHold(Tower* hitTower, glm::vec2 pointer);
+
+    // Transitions.
+    void SelectFirst(Tower* tower);    // Idle -> Dragging
+    void EnterTower(Tower* hitTower);  // Dragging -> Sending, or stays when it is the first
+    void StartSending(Tower* target);  // Dragging -> Sending
+    void ForgetDestroyedTowers();      // a selected tower that is gone is no longer selected
+
+    // What a state shows.
+    void StartLine();
     void Draw(glm::vec2 pointer);
     static void ShowSelected(Tower* tower, bool shown);
 
-    Ref<Camera> camera;               // main camera, found at creation
+    Ref<Camera> camera;  // main camera, found at creation
+    // Idle: neither tower is set; Dragging: only the first; Sending: both, never equal.
+    GestureState state = GestureState::Idle;
     Ref<Tower> firstSelectedTower;    // where the drag started
     Ref<Tower> secoundSelectedTower;  // the target being sent to; never the first tower
     // [0] is fixed at the press (the tower end), [1] follows the finger on the ground.

@@ -22,6 +22,7 @@ namespace {
 
 constexpr float kMovementLineHeight = 0.035f;
 
+using PointerRays::SetIdle;
 using PointerRays::ShowLine;
 
 }  // namespace
@@ -59,75 +60,118 @@ RaycastHit TowerInputDragAndRelease::PerformRaycast(glm::vec2 mousePos, uint32_t
 void TowerInputDragAndRelease::Update() {
     GameManager* gm = GameManager::instance();
     if (gm->gameState() != GameState::Gameplay) return;
-    if (Input::PressTakenByUI() && !firstSelectedTower) return;  // the press belongs to a UI control
+    ForgetDestroyedTowers();
+    if (Input::PressTakenByUI() && state == GestureState::Idle) return;  // the press belongs to a UI control
     const bool released = Input::GetMouseButtonUp(0);
-    if (released)
-        if (Animator* a = generalAnimator.get()) a->SetBool("Idle", true);
+    if (released) SetIdle(generalAnimator.get(), true);
 
     const glm::vec2 pointer(Input::mousePosition());
     Tower* hitTower = PointerRays::TouchedTower(PerformRaycast(pointer, towerInputLayerMask));
-    if (!hitTower && !firstSelectedTower) return;
+    if (!hitTower && state == GestureState::Idle) return;
 
     if (Input::GetMouseButtonDown(0)) {
-        Press(hitTower);
+        OnPress(hitTower);
         return;
     }
-    if (Input::GetMouseButton(0)) Hold(hitTower, pointer);
-    if (released) Release();
+    if (Input::GetMouseButton(0)) OnHold(hitTower, pointer);
+    if (released) OnRelease();
 }
 
-void TowerInputDragAndRelease::Press(Tower* hitTower) {
-    if (!firstSelectedTower && hitTower) {
-        firstSelectedTower = hitTower;
-        ShowSelected(hitTower, true);
+// A press keeps a gesture already under way as it is and starts the line at its first tower.
+void TowerInputDragAndRelease::OnPress(Tower* hitTower) {
+    if (state == GestureState::Idle && hitTower) SelectFirst(hitTower);
+    if (state == GestureState::Idle) return;
+    StartLine();
+}
+
+// Entering a tower, leaving the target and drawing, in this order, in one frame.
+void TowerInputDragAndRelease::OnHold(Tower* hitTower, glm::vec2 pointer) {
+    if (hitTower && state == GestureState::Dragging) EnterTower(hitTower);
+    if (!hitTower && state == GestureState::OverTarget) LeaveTarget();
+    if (state != GestureState::Idle) Draw(pointer);
+}
+
+// The send comes first and the stop broadcast right after it, in the same frame, so that a
+// drag-and-release sends one fixed batch.
+void TowerInputDragAndRelease::OnRelease() {
+    if (state == GestureState::OverTarget) SendToTarget();
+    StopSendingUnitsAndResetSelection();
+}
+
+void TowerInputDragAndRelease::SelectFirst(Tower* tower) {
+    firstSelectedTower = tower;
+    ShowSelected(tower, true);
+    state = GestureState::Dragging;
+}
+
+void TowerInputDragAndRelease::EnterTower(Tower* hitTower) {
+    ShowSelected(hitTower, true);
+    if (hitTower != firstSelectedTower.get()) {
+        EnterTarget(hitTower);
+        return;
     }
-    if (!firstSelectedTower) return;
+    // The finger has not left the start tower, which stays highlighted.
+    ShowLine(movementLine.get(), false);
+    if (LineRenderer* l = lineRenderer.get()) l->set_positionCount(2);
+}
+
+void TowerInputDragAndRelease::EnterTarget(Tower* target) {
+    secoundSelectedTower = target;
+    state = GestureState::OverTarget;
+    ShowPathTo(target);
+}
+
+void TowerInputDragAndRelease::LeaveTarget() {
+    ShowSelected(secoundSelectedTower.get(), false);
+    ShowLine(movementLine.get(), false);
+    if (LineRenderer* l = lineRenderer.get()) l->set_positionCount(2);
+    secoundSelectedTower.reset();
+    state = GestureState::Dragging;
+}
+
+void TowerInputDragAndRelease::SendToTarget() {
+    if (LineRenderer* l = lineRenderer.get()) l->set_positionCount(2);
+    if (HapticsManager::instance) HapticsManager::instance->TriggerMediumImpact();
+    ShowLine(movementLine.get(), false);
+    firstSelectedTower->StartSendingUnitsDragAndDrop(secoundSelectedTower.get());
+}
+
+// Towers go only with their level, so this matters only to a gesture that a level's end
+// interrupted: it finds its towers gone at the next level's first frame of play.
+void TowerInputDragAndRelease::ForgetDestroyedTowers() {
+    if (state == GestureState::OverTarget && !secoundSelectedTower) state = GestureState::Dragging;
+    if (state == GestureState::Idle || firstSelectedTower) return;
+    ShowSelected(secoundSelectedTower.get(), false);
+    secoundSelectedTower.reset();
+    state = GestureState::Idle;
+}
+
+void TowerInputDragAndRelease::StartLine() {
     SetStraightLine();
     linePoints[1] = linePoints[0];
     if (LineRenderer* l = lineRenderer.get()) {
         l->SetPositions(linePoints);
         ShowLine(l, true);
     }
-    if (Animator* a = generalAnimator.get()) a->SetBool("Idle", false);
+    SetIdle(generalAnimator.get(), false);
 }
 
-void TowerInputDragAndRelease::Hold(Tower* hitTower, glm::vec2 pointer) {
-    if (hitTower && firstSelectedTower && !secoundSelectedTower) EnterTower(hitTower);
-    if (!hitTower && firstSelectedTower && secoundSelectedTower) LeaveSecondTower();
-    if (firstSelectedTower) Draw(pointer);
-}
-
-void TowerInputDragAndRelease::EnterTower(Tower* hitTower) {
-    secoundSelectedTower = hitTower;
-    ShowSelected(hitTower, true);
+// The movement line shows the path between the two towers, scrolling from the first to the
+// target.
+void TowerInputDragAndRelease::ShowPathTo(Tower* target) {
     Tower* first = firstSelectedTower.get();
-    if (hitTower != first) {
-        TowerManager* manager = TowerManager::instance();
-        TowerPath* path = manager ? manager->GetPath(first, hitTower) : nullptr;
-        if (GameplayConfiguration::instance()->enablePaths && path) {
-            ShowLine(movementLine.get(), true);
-            UpdateMovementLine(path);
-            if (LineRenderer* m = movementLine.get())
-                if (auto* updater = m->GetComponent<LineUpdater>()) {
-                    const bool forward = path->TowerFrom.get() == first;
-                    updater->speed = forward ? -5.0f : 5.0f;
-                    updater->isForward = forward;
-                    updater->UpdateTexture();
-                }
+    TowerManager* manager = TowerManager::instance();
+    TowerPath* path = manager ? manager->GetPath(first, target) : nullptr;
+    if (!GameplayConfiguration::instance()->enablePaths || !path) return;
+    ShowLine(movementLine.get(), true);
+    UpdateMovementLine(path);
+    if (LineRenderer* m = movementLine.get())
+        if (auto* updater = m->GetComponent<LineUpdater>()) {
+            const bool forward = path->TowerFrom.get() == first;
+            updater->speed = forward ? -5.0f : 5.0f;
+            updater->isForward = forward;
+            updater->UpdateTexture();
         }
-        return;
-    }
-    // The finger has not left the start tower.
-    ShowLine(movementLine.get(), false);
-    if (LineRenderer* l = lineRenderer.get()) l->set_positionCount(2);
-    secoundSelectedTower.reset();
-}
-
-void TowerInputDragAndRelease::LeaveSecondTower() {
-    ShowSelected(secoundSelectedTower.get(), false);
-    ShowLine(movementLine.get(), false);
-    if (LineRenderer* l = lineRenderer.get()) l->set_positionCount(2);
-    secoundSelectedTower.reset();
 }
 
 void TowerInputDragAndRelease::Draw(glm::vec2 pointer) {
@@ -135,7 +179,7 @@ void TowerInputDragAndRelease::Draw(glm::vec2 pointer) {
     if (!ground.collider) return;  // the line keeps its last shape
     LineRenderer* l = lineRenderer.get();
     if (!l) return;
-    if (GameplayConfiguration::instance()->UseSnapping && secoundSelectedTower) {
+    if (GameplayConfiguration::instance()->UseSnapping && state == GestureState::OverTarget) {
         const std::vector<glm::vec3> points = GetPathPoints(firstSelectedTower.get(), secoundSelectedTower.get());
         l->set_positionCount(static_cast<int>(points.size()));
         l->SetPositions(points);
@@ -147,21 +191,12 @@ void TowerInputDragAndRelease::Draw(glm::vec2 pointer) {
     l->SetPositions(linePoints);
 }
 
-void TowerInputDragAndRelease::Release() {
-    if (firstSelectedTower && secoundSelectedTower) {
-        if (LineRenderer* l = lineRenderer.get()) l->set_positionCount(2);
-        if (HapticsManager::instance) HapticsManager::instance->TriggerMediumImpact();
-        ShowLine(movementLine.get(), false);
-        firstSelectedTower->StartSendingUnitsDragAndDrop(secoundSelectedTower.get());
-    }
-    StopSendingUnitsAndResetSelection();
-}
-
 void TowerInputDragAndRelease::StopSendingUnitsAndResetSelection() {
     ShowSelected(firstSelectedTower.get(), false);
     ShowSelected(secoundSelectedTower.get(), false);
     firstSelectedTower.reset();
     secoundSelectedTower.reset();
+    state = GestureState::Idle;
     ShowLine(lineRenderer.get(), false);
     ShowLine(movementLine.get(), false);
     Messenger<>::Broadcast(Message::OnStopSendingUnitsDragAndDrop);

@@ -1,6 +1,13 @@
 #pragma once
 // The drag-and-release gesture: press on a tower, drag to another while a line follows the
 // finger, release to send one batch of soldiers from the first to the second.
+//
+// The gesture is a small state machine, advanced once per frame of play by the pointer's event
+// of that frame (press, hold or release):
+//   Idle --press over a tower--> Dragging --finger enters another tower--> OverTarget
+//   OverTarget --finger leaves it--> Dragging
+//   any state --release--> Idle (soldiers are sent only from OverTarget)
+// Outside play the gesture stays where it is; a win or a loss hides both lines.
 #include <array>
 #include <cstdint>
 
@@ -35,6 +42,12 @@ public:
     void StopSendingUnitsAndResetSelection();
     void OnGameStateChange(GameState to, GameState from);
 
+    enum class GestureState {
+        Idle,        // nothing selected, both lines hidden
+        Dragging,    // the first tower is selected; a straight line runs from it to the finger
+        OverTarget,  // the finger is on a second tower: the path between them is shown
+    };
+    GestureState State() const { return state; }
     Tower* FirstSelectedTower() const { return firstSelectedTower.get(); }
     Tower* SecondSelectedTower() const { return secoundSelectedTower.get(); }
 
@@ -44,16 +57,29 @@ public:
     void Update() override;
 
 private:
-    void Press(Tower* hitTower);
-    void Hold(Tower* hitTower, glm::vec2 pointer);
-    void EnterTower(Tower* hitTower);
-    void LeaveSecondTower();
+    // The pointer's events, one of them per frame of play.
+    void OnPress(Tower* hitTower);
+    void OnHold(Tower* hitTower, glm::vec2 pointer);
+    void OnRelease();
+
+    // Transitions.
+    void SelectFirst(Tower* tower);    // Idle -> Dragging
+    void EnterTower(Tower* hitTower);  // Dragging -> OverTarget, or stays when it is the first
+    void EnterTarget(Tower* target);   // Dragging -> OverTarget
+    void LeaveTarget();                // OverTarget -> Dragging
+    void SendToTarget();               // the send of a release in OverTarget
+    void ForgetDestroyedTowers();      // a selected tower that is gone is no longer selected
+
+    // What a state shows.
+    void StartLine();
     void Draw(glm::vec2 pointer);
-    void Release();
     void SetStraightLine();
+    void ShowPathTo(Tower* target);
     static void ShowSelected(Tower* tower, bool shown);
 
-    Ref<Camera> camera;               // main camera, found at creation
+    Ref<Camera> camera;  // main camera, found at creation
+    // Idle: neither tower is set; Dragging: only the first; OverTarget: both, never equal.
+    GestureState state = GestureState::Idle;
     Ref<Tower> firstSelectedTower;    // where the drag started
     Ref<Tower> secoundSelectedTower;  // the other tower under the pointer, if any
     std::array<glm::vec3, 2> linePoints{glm::vec3(0.0f), glm::vec3(0.0f)};
