@@ -3,8 +3,8 @@
 // that the menu has loaded. The view is shown only while the game is in the Menu state.
 #include <vector>
 
-#include "core/game_state.h"
 #include "platform/engine/singleton.h"
+#include "ui/gui_state_screen.h"
 
 namespace tt {
 
@@ -12,12 +12,10 @@ class Button;
 class GUIUpgradeButton;
 class Text;
 
-class GUIMenuController : public SingletonBehaviour<GUIMenuController> {
+class GUIMenuController : public GUIStateScreen<SingletonBehaviour<GUIMenuController>> {
 public:
-    // The part of the panel that is on screen, shown exactly while the state is Menu. A
-    // child of this object, so that the controller keeps listening while it is hidden; unset,
-    // the button's object when that is a child.
-    Ref<GameObject> PanelViewGO;
+    GUIMenuController() : GUIStateScreen(GameState::Menu, "GUIMenuController: no tap-to-start button") {}
+
     // The tap-to-start control; unset, the first Button below this object (inactive ones too).
     Ref<Button> TapToStartButton;
     // Parent of the upgrade buttons; active only once the tutorial level is behind (Level >= 0).
@@ -36,16 +34,14 @@ public:
     // Starts the level (GameManager.StartLevel).
     void UI_OnTapToStart();
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
+
+protected:
+    Ref<Button>& ScreenButton() override { return TapToStartButton; }
+    void OnScreenButtonClick() override { UI_OnTapToStart(); }
 
 private:
     void UpdateCoinsCounter();
-    void OnGameStatePostChange(GameState newState, GameState previousState);
-    // The view is on screen in this panel's state only.
-    void Show(GameState state);
 };
 
 }  // namespace tt

@@ -1,20 +1,17 @@
 #pragma once
 // GUIWinController: the win screen. Its full-screen button goes back to the menu, which loads
 // the next level. The view is shown only while the game is in the GameOverWin state.
-#include "core/game_state.h"
-#include "platform/engine/game_object.h"
+#include "ui/gui_state_screen.h"
 
 namespace tt {
 
 class Button;
 class Text;
 
-class GUIWinController : public Component {
+class GUIWinController : public GUIStateScreen<> {
 public:
-    // The part of the panel that is on screen, shown exactly while the state is GameOverWin.
-    // A child of this object, so that the controller keeps listening while it is hidden;
-    // unset, the button's object when that is a child.
-    Ref<GameObject> PanelViewGO;
+    GUIWinController() : GUIStateScreen(GameState::GameOverWin, "GUIWinController: no button") {}
+
     // The screen's button; unset, the first Button below this object (inactive ones too).
     Ref<Button> GreatButton;
     // "Level n" for the level just won, "Training" for the tutorial.
@@ -26,14 +23,9 @@ public:
     // Back to the menu (GameManager.GoToMenu).
     void UI_OnGreatClick();
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    void OnGameStatePostChange(GameState newState, GameState previousState);
-    // The view is on screen in this panel's state only.
-    void Show(GameState state);
+protected:
+    Ref<Button>& ScreenButton() override { return GreatButton; }
+    void OnScreenButtonClick() override { UI_OnGreatClick(); }
 };
 
 }  // namespace tt

@@ -1,0 +1,24 @@
+#include "ui/gui_state_screen.h"
+
+#include <utility>
+
+#include "core/game_manager.h"
+#include "platform/engine/log.h"
+#include "platform/ui/button.h"
+
+namespace tt::GUIStateScreenWiring {
+
+void Wire(Component& screen, Ref<Button>& button, Ref<GameObject>& view, std::function<void()> click,
+          const char* noButtonWarning) {
+    if (!button) button = screen.GetComponentInChildren<Button>(true);
+    if (Button* b = button.get()) b->AddListener(std::move(click));
+    else Log::Warning(noButtonWarning);
+    if (!view && button && button->gameObject() != screen.gameObject()) view = button->gameObject();
+}
+
+GameState CurrentState() {
+    const GameManager* gm = GameManager::cachedInstance();
+    return gm ? gm->gameState() : GameState::SplashScreen;
+}
+
+}  // namespace tt::GUIStateScreenWiring

@@ -1,0 +1,78 @@
+#pragma once
+// GUIStateScreen: what the menu and the two result screens share. Each has a view that is on
+// screen exactly while the game is in the screen's own state (set at creation, and after every
+// state change), and one button whose click the screen answers. The view is a child of the
+// screen's object, so that the screen keeps following the state while its view is hidden.
+//
+// A screen derives from GUIStateScreen<> (or GUIStateScreen<its own base>), names its state and
+// the warning for a missing button to the constructor, and gives its button and its click.
+#include <functional>
+
+#include "core/game_state.h"
+#include "core/message.h"
+#include "core/messenger.h"
+#include "platform/engine/game_object.h"
+
+namespace tt {
+
+class Button;
+
+namespace GUIStateScreenWiring {
+
+// At a screen's creation: `button`, when unset, becomes the first Button below `screen`
+// (inactive ones too), and its clicks call `click`; without a button `noButtonWarning` is
+// logged. `view`, when unset, becomes the button's object when that is a child of the screen.
+void Wire(Component& screen, Ref<Button>& button, Ref<GameObject>& view, std::function<void()> click,
+          const char* noButtonWarning);
+// The game's state now; SplashScreen before there is a game manager.
+GameState CurrentState();
+
+}  // namespace GUIStateScreenWiring
+
+template <class Base = Component>
+class GUIStateScreen : public Base {
+public:
+    // The part of the panel that is on screen, shown exactly while the state is the screen's.
+    // A child of this object; unset, the button's object when that is a child.
+    Ref<GameObject> PanelViewGO;
+
+    void Awake() override {
+        GUIStateScreenWiring::Wire(
+            *this, ScreenButton(), PanelViewGO,
+            [self = Ref<GUIStateScreen>(this)] {
+                if (self) self->OnScreenButtonClick();
+            },
+            noButtonWarning_);
+        Show(GUIStateScreenWiring::CurrentState());
+    }
+    void OnEnable() override {
+        Messenger<GameState, GameState>::AddListener(Message::PostGameStateChange, this,
+                                                     &GUIStateScreen::OnGameStatePostChange);
+    }
+    void OnDisable() override {
+        Messenger<GameState, GameState>::RemoveListener(Message::PostGameStateChange, this,
+                                                        &GUIStateScreen::OnGameStatePostChange);
+    }
+
+protected:
+    // `shownIn`: the state in which the view is on screen. `noButtonWarning`: the line logged
+    // when the screen has no button (a literal: it is kept).
+    GUIStateScreen(GameState shownIn, const char* noButtonWarning)
+        : shownIn_(shownIn), noButtonWarning_(noButtonWarning) {}
+
+    // The screen's button field.
+    virtual Ref<Button>& ScreenButton() = 0;
+    // What a click on the button does.
+    virtual void OnScreenButtonClick() = 0;
+
+private:
+    void OnGameStatePostChange(GameState newState, GameState) { Show(newState); }
+    void Show(GameState state) {
+        if (GameObject* view = PanelViewGO.get()) view->SetActive(state == shownIn_);
+    }
+
+    const GameState shownIn_;            // the state in which the view is on screen
+    const char* const noButtonWarning_;  // logged at creation without a button
+};
+
+}  // namespace tt
