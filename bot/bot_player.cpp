@@ -39,18 +39,19 @@ T* FindSingleton() {
     return Engine::FindObjectOfType<T>();
 }
 
+// The button of the scene's `Screen`, if the scene has one.
+template <class Screen>
+Button* ButtonOf() {
+    Screen* screen = Engine::FindObjectOfType<Screen>();
+    return screen ? screen->ScreenButton().get() : nullptr;
+}
+
 // The control that is tapped on the screen of `state`, if the scene has it.
 Button* ScreenButton(GameState state) {
     switch (state) {
-        case GameState::Menu:
-            if (auto* c = Engine::FindObjectOfType<GUIMenuController>()) return c->TapToStartButton.get();
-            return nullptr;
-        case GameState::GameOverWin:
-            if (auto* c = Engine::FindObjectOfType<GUIWinController>()) return c->GreatButton.get();
-            return nullptr;
-        case GameState::GameOverLose:
-            if (auto* c = Engine::FindObjectOfType<GUILoseController>()) return c->RestartButton.get();
-            return nullptr;
+        case GameState::Menu: return ButtonOf<GUIMenuController>();
+        case GameState::GameOverWin: return ButtonOf<GUIWinController>();
+        case GameState::GameOverLose: return ButtonOf<GUILoseController>();
         default: return nullptr;
     }
 }

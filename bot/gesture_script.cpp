@@ -3,6 +3,14 @@
 #include "platform/input/recording.h"
 
 namespace tt {
+namespace {
+
+// Frames between the steps of a gesture; a person needs that long too.
+constexpr int kTapHoldFrames = 3;
+constexpr int kDragMoveFrames = 8;
+constexpr int kDragHoldFrames = 3;
+
+}  // namespace
 
 void GestureScript::Tap(glm::vec2 at) {
     steps.push_back({0, InputEvent::Down(at)});
@@ -27,9 +35,20 @@ void GestureScript::Hold(glm::vec2 at, int holdFrames) {
     Run();
 }
 
+namespace {
+
+// The other gesture schemes send while the finger stays down: the drag-and-hold rests this long
+// on the target, the tap on all towers holds this long, and the growing range is held this long
+// so that it reaches the towers around the pressed one.
+constexpr int kDragAndHoldRestFrames = 30;
+constexpr int kGetFromAllHoldFrames = 30;
+constexpr int kRangeHoldFrames = 90;
+
+}  // namespace
+
 void GestureScript::SendGesture(InputType scheme, glm::vec2 from, glm::vec2 to) {
     switch (scheme) {
-        case InputType::DragAndRelease: Drag(from, to); break;
+        case InputType::DragAndRelease: Drag(from, to, kDragHoldFrames); break;
         case InputType::DragAndHold_State: Drag(from, to, kDragAndHoldRestFrames); break;
         case InputType::TapAndHold_GetFromAllTowers: Hold(to, kGetFromAllHoldFrames); break;
         case InputType::TapAndHold_CircleRange: Hold(to, kRangeHoldFrames); break;

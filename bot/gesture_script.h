@@ -19,21 +19,11 @@ namespace tt {
 
 class GestureScript {
 public:
-    // Frames between the steps of a gesture; a person needs that long too.
-    static constexpr int kTapHoldFrames = 3;
-    static constexpr int kDragMoveFrames = 8;
-    static constexpr int kDragHoldFrames = 3;
-    // The other gesture schemes send while the finger stays down: the drag-and-hold rests this
-    // long on the target, the tap on all towers holds this long, and the growing range is held
-    // this long so that it reaches the towers around the pressed one.
-    static constexpr int kDragAndHoldRestFrames = 30;
-    static constexpr int kGetFromAllHoldFrames = 30;
-    static constexpr int kRangeHoldFrames = 90;
-
-    // A press and a release at `at`.
+    // A press and a release at `at`, a few frames apart.
     void Tap(glm::vec2 at);
-    // A press at `from`, kDragMoveFrames moves to `to`, and a release there after `restFrames`.
-    void Drag(glm::vec2 from, glm::vec2 to, int restFrames = kDragHoldFrames);
+    // A press at `from`, a move to `to` over a few frames, and a release there after
+    // `restFrames`.
+    void Drag(glm::vec2 from, glm::vec2 to, int restFrames);
     // A press at `at`, held `holdFrames` without moving, then released.
     void Hold(glm::vec2 at, int holdFrames);
     // The gesture of `scheme` that sends soldiers from the tower at `from` to the tower at `to`.

@@ -13,6 +13,12 @@ constexpr float kEnemyHalfDistance = 4.0f;
 // Weight of the enemies in view against the nearness of the roads.
 constexpr float kEnemyWeight = 0.5f;
 
+// A tower passes a batch on only when a tower it reaches, with the batch, still wants soldiers
+// this many times more than the sender without it (so batches do not swing back).
+constexpr float kRebalanceGain = 2.0f;
+// A batch that must be relayed through towers is worth this much less per relay.
+constexpr float kRelayDecay = 0.7f;
+
 // One decision over one board: the searches share its lists.
 class MoveSearch {
 public:

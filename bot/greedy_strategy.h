@@ -12,11 +12,6 @@ namespace tt::GreedyStrategy {
 
 // Soldiers one drag moves, as a player learns by watching.
 inline constexpr int kBatchGuess = 10;
-// A tower passes a batch on only when a tower it reaches, with the batch, still wants soldiers
-// this many times more than the sender without it (so batches do not swing back).
-inline constexpr float kRebalanceGain = 2.0f;
-// A batch that must be relayed through towers is worth this much less per relay.
-inline constexpr float kRelayDecay = 0.7f;
 // Below this share of hit points the castle keeps kReserveUnits at home.
 inline constexpr float kLowHpShare = 0.5f;
 inline constexpr int kReserveUnits = 10;

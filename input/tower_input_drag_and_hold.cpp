@@ -41,14 +41,14 @@ RaycastHit TowerInputDragAndHold::PerformRaycast(glm::vec2 mousePos, uint32_t la
 
 void TowerInputDragAndHold::Update() {
     if (GameManager::instance()->gameState() != GameState::Gameplay) return;
-    ForgetDestroyedTowers();
+    selection.ForgetDestroyedTowers();
     const bool released = Input::GetMouseButtonUp(0);
-    if (Input::PressTakenByUI() && state == GestureState::Idle && !released) return;
+    if (Input::PressTakenByUI() && selection.state() == GestureState::Idle && !released) return;
     if (released) OnRelease();
 
     const glm::vec2 pointer(Input::mousePosition());
     Tower* hitTower = PointerRays::TouchedTower(PerformRaycast(pointer, towerInputLayerMask));
-    if (!hitTower && state == GestureState::Idle) return;
+    if (!hitTower && selection.state() == GestureState::Idle) return;
 
     if (Input::GetMouseButtonDown(0)) {
         OnPress(hitTower);
@@ -66,52 +66,38 @@ void TowerInputDragAndHold::OnRelease() {
 
 // A press keeps a gesture already under way as it is and starts the line at its first tower.
 void TowerInputDragAndHold::OnPress(Tower* hitTower) {
-    if (state == GestureState::Idle && hitTower) SelectFirst(hitTower);
-    if (state == GestureState::Idle) return;
+    if (selection.state() == GestureState::Idle && hitTower) selection.SelectFirst(hitTower);
+    if (selection.state() == GestureState::Idle) return;
     StartLine();
 }
 
 // Entering a tower, leaving the target and drawing, in this order, in one frame.
 void TowerInputDragAndHold::OnHold(Tower* hitTower, glm::vec2 pointer) {
-    if (hitTower && state == GestureState::Dragging) EnterTower(hitTower);
+    if (hitTower && selection.state() == GestureState::Dragging) EnterTower(hitTower);
     // Leaving the target ends the whole gesture; a new press is needed to send again.
-    if (!hitTower && state == GestureState::Sending) StopSendingUnitsAndResetSelection();
-    if (state != GestureState::Idle) Draw(pointer);
-}
-
-void TowerInputDragAndHold::SelectFirst(Tower* tower) {
-    firstSelectedTower = tower;
-    ShowSelected(tower, true);
-    state = GestureState::Dragging;
+    if (!hitTower && selection.state() == GestureState::OverTarget) StopSendingUnitsAndResetSelection();
+    if (selection.state() != GestureState::Idle) Draw(pointer);
 }
 
 void TowerInputDragAndHold::EnterTower(Tower* hitTower) {
-    ShowSelected(hitTower, true);
+    if (hitTower != selection.first()) {
+        StartSending(hitTower);
+        return;
+    }
     // Still on the start tower, which stays highlighted.
-    if (hitTower != firstSelectedTower.get()) StartSending(hitTower);
+    PointerRays::ShowSelected(hitTower, true);
 }
 
 // The send starts now, with the finger still down.
 void TowerInputDragAndHold::StartSending(Tower* target) {
-    secoundSelectedTower = target;
-    state = GestureState::Sending;
+    selection.SelectTarget(target);
     if (HapticsManager::instance) HapticsManager::instance->TriggerMediumImpact();
-    firstSelectedTower->StartSendingUnitsDragAndDrop(target);
-}
-
-// Towers go only with their level, so this matters only to a gesture that a level's end
-// interrupted: it finds its towers gone at the next level's first frame of play.
-void TowerInputDragAndHold::ForgetDestroyedTowers() {
-    if (state == GestureState::Sending && !secoundSelectedTower) state = GestureState::Dragging;
-    if (state == GestureState::Idle || firstSelectedTower) return;
-    ShowSelected(secoundSelectedTower.get(), false);
-    secoundSelectedTower.reset();
-    state = GestureState::Idle;
+    selection.first()->StartSendingUnitsDragAndDrop(target);
 }
 
 // The tower end of the line is fixed here, at the press.
 void TowerInputDragAndHold::StartLine() {
-    linePoints[0] = firstSelectedTower->transform()->position() + glm::vec3(0.0f, lineRendererHeight, 0.0f);
+    linePoints[0] = selection.first()->transform()->position() + glm::vec3(0.0f, lineRendererHeight, 0.0f);
     linePoints[1] = linePoints[0];
     if (LineRenderer* l = lineRenderer.get()) {
         l->SetPositions(linePoints);
@@ -128,16 +114,10 @@ void TowerInputDragAndHold::Draw(glm::vec2 pointer) {
 }
 
 void TowerInputDragAndHold::StopSendingUnitsAndResetSelection() {
-    ShowSelected(firstSelectedTower.get(), false);
-    ShowSelected(secoundSelectedTower.get(), false);
-    firstSelectedTower.reset();
-    secoundSelectedTower.reset();
-    state = GestureState::Idle;
+    selection.Clear();
     ShowLine(lineRenderer.get(), false);
     Messenger<>::Broadcast(Message::OnStopSendingUnitsDragAndDrop);
 }
-
-void TowerInputDragAndHold::ShowSelected(Tower* tower, bool shown) { PointerRays::ShowSelected(tower, shown); }
 
 TowerInputDragAndHold* BuildDragAndHoldInput() {
     GameObject* root = GameObject::Create("TowerInputDragAndHold");

@@ -6,8 +6,8 @@
 //
 // The gesture is a small state machine, advanced once per frame of play by the pointer's event
 // of that frame (release, press or hold):
-//   Idle --press over a tower--> Dragging --finger enters another tower--> Sending
-//   Sending --finger leaves the target--> Idle (a new press is needed to send again)
+//   Idle --press over a tower--> Dragging --finger enters another tower--> OverTarget (sending)
+//   OverTarget --finger leaves the target--> Idle (a new press is needed to send again)
 //   any state --release--> Idle
 // Returning to the start tower while Dragging changes nothing. Outside play the gesture stays
 // where it is, line and highlights included.
@@ -17,6 +17,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "input/drag_selection.h"
 #include "platform/engine/game_object.h"
 #include "platform/physics/collider.h"
 
@@ -40,14 +41,11 @@ public:
     // Ends the gesture: highlights off, selection cleared, line hidden, the stop broadcast.
     void StopSendingUnitsAndResetSelection();
 
-    enum class GestureState {
-        Idle,      // nothing selected, the line hidden
-        Dragging,  // the first tower is selected; the line runs from it to the finger
-        Sending,   // the finger is on the target, and the first tower sends to it
-    };
-    GestureState State() const { return state; }
-    Tower* FirstSelectedTower() const { return firstSelectedTower.get(); }
-    Tower* SecondSelectedTower() const { return secoundSelectedTower.get(); }
+    // OverTarget is this scheme's sending state: the first tower sends to the target.
+    using GestureState = DragSelection::State;
+    GestureState State() const { return selection.state(); }
+    Tower* FirstSelectedTower() const { return selection.first(); }
+    Tower* SecondSelectedTower() const { return selection.target(); }
 
     void Awake() override;
     void Update() override;
@@ -58,22 +56,16 @@ private:
     void OnPress(Tower* hitTower);
     void OnHold(Tower* hitTower, glm::vec2 pointer);
 
-    // Transitions.
-    void SelectFirst(Tower* tower);    // Idle -> Dragging
-    void EnterTower(Tower* hitTower);  // Dragging -> Sending, or stays when it is the first
-    void StartSending(Tower* target);  // Dragging -> Sending
-    void ForgetDestroyedTowers();      // a selected tower that is gone is no longer selected
+    // Transitions and what they show.
+    void EnterTower(Tower* hitTower);  // Dragging -> OverTarget, unless it is the first tower
+    void StartSending(Tower* target);  // Dragging -> OverTarget: the send starts
 
-    // What a state shows.
     void StartLine();
     void Draw(glm::vec2 pointer);
-    static void ShowSelected(Tower* tower, bool shown);
 
     Ref<Camera> camera;  // main camera, found at creation
-    // Idle: neither tower is set; Dragging: only the first; Sending: both, never equal.
-    GestureState state = GestureState::Idle;
-    Ref<Tower> firstSelectedTower;    // where the drag started
-    Ref<Tower> secoundSelectedTower;  // the target being sent to; never the first tower
+    // Where the gesture stands and its towers; the line is shown except in Idle.
+    DragSelection selection;
     // [0] is fixed at the press (the tower end), [1] follows the finger on the ground.
     std::array<glm::vec3, 2> linePoints{glm::vec3(0.0f), glm::vec3(0.0f)};
     float lineRendererHeight = 0.2f;  // height of the drawn line above its base

@@ -60,14 +60,15 @@ RaycastHit TowerInputDragAndRelease::PerformRaycast(glm::vec2 mousePos, uint32_t
 void TowerInputDragAndRelease::Update() {
     GameManager* gm = GameManager::instance();
     if (gm->gameState() != GameState::Gameplay) return;
-    ForgetDestroyedTowers();
-    if (Input::PressTakenByUI() && state == GestureState::Idle) return;  // the press belongs to a UI control
+    selection.ForgetDestroyedTowers();
+    const bool idle = selection.state() == GestureState::Idle;
+    if (Input::PressTakenByUI() && idle) return;  // the press belongs to a UI control
     const bool released = Input::GetMouseButtonUp(0);
     if (released) SetIdle(generalAnimator.get(), true);
 
     const glm::vec2 pointer(Input::mousePosition());
     Tower* hitTower = PointerRays::TouchedTower(PerformRaycast(pointer, towerInputLayerMask));
-    if (!hitTower && state == GestureState::Idle) return;
+    if (!hitTower && idle) return;
 
     if (Input::GetMouseButtonDown(0)) {
         OnPress(hitTower);
@@ -79,71 +80,52 @@ void TowerInputDragAndRelease::Update() {
 
 // A press keeps a gesture already under way as it is and starts the line at its first tower.
 void TowerInputDragAndRelease::OnPress(Tower* hitTower) {
-    if (state == GestureState::Idle && hitTower) SelectFirst(hitTower);
-    if (state == GestureState::Idle) return;
+    if (selection.state() == GestureState::Idle && hitTower) selection.SelectFirst(hitTower);
+    if (selection.state() == GestureState::Idle) return;
     StartLine();
 }
 
 // Entering a tower, leaving the target and drawing, in this order, in one frame.
 void TowerInputDragAndRelease::OnHold(Tower* hitTower, glm::vec2 pointer) {
-    if (hitTower && state == GestureState::Dragging) EnterTower(hitTower);
-    if (!hitTower && state == GestureState::OverTarget) LeaveTarget();
-    if (state != GestureState::Idle) Draw(pointer);
+    if (hitTower && selection.state() == GestureState::Dragging) EnterTower(hitTower);
+    if (!hitTower && selection.state() == GestureState::OverTarget) LeaveTarget();
+    if (selection.state() != GestureState::Idle) Draw(pointer);
 }
 
 // The send comes first and the stop broadcast right after it, in the same frame, so that a
 // drag-and-release sends one fixed batch.
 void TowerInputDragAndRelease::OnRelease() {
-    if (state == GestureState::OverTarget) SendToTarget();
+    if (selection.state() == GestureState::OverTarget) SendToTarget();
     StopSendingUnitsAndResetSelection();
 }
 
-void TowerInputDragAndRelease::SelectFirst(Tower* tower) {
-    firstSelectedTower = tower;
-    ShowSelected(tower, true);
-    state = GestureState::Dragging;
-}
-
 void TowerInputDragAndRelease::EnterTower(Tower* hitTower) {
-    ShowSelected(hitTower, true);
-    if (hitTower != firstSelectedTower.get()) {
+    if (hitTower != selection.first()) {
         EnterTarget(hitTower);
         return;
     }
     // The finger has not left the start tower, which stays highlighted.
+    PointerRays::ShowSelected(hitTower, true);
     ShowLine(movementLine.get(), false);
     if (LineRenderer* l = lineRenderer.get()) l->set_positionCount(2);
 }
 
 void TowerInputDragAndRelease::EnterTarget(Tower* target) {
-    secoundSelectedTower = target;
-    state = GestureState::OverTarget;
+    selection.SelectTarget(target);
     ShowPathTo(target);
 }
 
 void TowerInputDragAndRelease::LeaveTarget() {
-    ShowSelected(secoundSelectedTower.get(), false);
+    selection.DropTarget();
     ShowLine(movementLine.get(), false);
     if (LineRenderer* l = lineRenderer.get()) l->set_positionCount(2);
-    secoundSelectedTower.reset();
-    state = GestureState::Dragging;
 }
 
 void TowerInputDragAndRelease::SendToTarget() {
     if (LineRenderer* l = lineRenderer.get()) l->set_positionCount(2);
     if (HapticsManager::instance) HapticsManager::instance->TriggerMediumImpact();
     ShowLine(movementLine.get(), false);
-    firstSelectedTower->StartSendingUnitsDragAndDrop(secoundSelectedTower.get());
-}
-
-// Towers go only with their level, so this matters only to a gesture that a level's end
-// interrupted: it finds its towers gone at the next level's first frame of play.
-void TowerInputDragAndRelease::ForgetDestroyedTowers() {
-    if (state == GestureState::OverTarget && !secoundSelectedTower) state = GestureState::Dragging;
-    if (state == GestureState::Idle || firstSelectedTower) return;
-    ShowSelected(secoundSelectedTower.get(), false);
-    secoundSelectedTower.reset();
-    state = GestureState::Idle;
+    selection.first()->StartSendingUnitsDragAndDrop(selection.target());
 }
 
 void TowerInputDragAndRelease::StartLine() {
@@ -159,7 +141,7 @@ void TowerInputDragAndRelease::StartLine() {
 // The movement line shows the path between the two towers, scrolling from the first to the
 // target.
 void TowerInputDragAndRelease::ShowPathTo(Tower* target) {
-    Tower* first = firstSelectedTower.get();
+    Tower* first = selection.first();
     TowerManager* manager = TowerManager::instance();
     TowerPath* path = manager ? manager->GetPath(first, target) : nullptr;
     if (!GameplayConfiguration::instance()->enablePaths || !path) return;
@@ -179,8 +161,8 @@ void TowerInputDragAndRelease::Draw(glm::vec2 pointer) {
     if (!ground.collider) return;  // the line keeps its last shape
     LineRenderer* l = lineRenderer.get();
     if (!l) return;
-    if (GameplayConfiguration::instance()->UseSnapping && state == GestureState::OverTarget) {
-        const std::vector<glm::vec3> points = GetPathPoints(firstSelectedTower.get(), secoundSelectedTower.get());
+    if (GameplayConfiguration::instance()->UseSnapping && selection.state() == GestureState::OverTarget) {
+        const std::vector<glm::vec3> points = GetPathPoints(selection.first(), selection.target());
         l->set_positionCount(static_cast<int>(points.size()));
         l->SetPositions(points);
         return;
@@ -192,11 +174,7 @@ void TowerInputDragAndRelease::Draw(glm::vec2 pointer) {
 }
 
 void TowerInputDragAndRelease::StopSendingUnitsAndResetSelection() {
-    ShowSelected(firstSelectedTower.get(), false);
-    ShowSelected(secoundSelectedTower.get(), false);
-    firstSelectedTower.reset();
-    secoundSelectedTower.reset();
-    state = GestureState::Idle;
+    selection.Clear();
     ShowLine(lineRenderer.get(), false);
     ShowLine(movementLine.get(), false);
     Messenger<>::Broadcast(Message::OnStopSendingUnitsDragAndDrop);
@@ -221,10 +199,8 @@ std::vector<glm::vec3> TowerInputDragAndRelease::GetPathPoints(Tower* from, Towe
 }
 
 void TowerInputDragAndRelease::SetStraightLine() {
-    if (Tower* first = firstSelectedTower.get())
+    if (Tower* first = selection.first())
         linePoints[0] = first->transform()->position() + glm::vec3(0.0f, lineRendererHeight, 0.0f);
 }
-
-void TowerInputDragAndRelease::ShowSelected(Tower* tower, bool shown) { PointerRays::ShowSelected(tower, shown); }
 
 }  // namespace tt

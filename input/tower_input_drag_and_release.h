@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/game_state.h"
+#include "input/drag_selection.h"
 #include "platform/engine/game_object.h"
 #include "platform/physics/collider.h"
 
@@ -42,14 +43,10 @@ public:
     void StopSendingUnitsAndResetSelection();
     void OnGameStateChange(GameState to, GameState from);
 
-    enum class GestureState {
-        Idle,        // nothing selected, both lines hidden
-        Dragging,    // the first tower is selected; a straight line runs from it to the finger
-        OverTarget,  // the finger is on a second tower: the path between them is shown
-    };
-    GestureState State() const { return state; }
-    Tower* FirstSelectedTower() const { return firstSelectedTower.get(); }
-    Tower* SecondSelectedTower() const { return secoundSelectedTower.get(); }
+    using GestureState = DragSelection::State;
+    GestureState State() const { return selection.state(); }
+    Tower* FirstSelectedTower() const { return selection.first(); }
+    Tower* SecondSelectedTower() const { return selection.target(); }
 
     void Awake() override;
     void OnEnable() override;
@@ -62,26 +59,22 @@ private:
     void OnHold(Tower* hitTower, glm::vec2 pointer);
     void OnRelease();
 
-    // Transitions.
-    void SelectFirst(Tower* tower);    // Idle -> Dragging
-    void EnterTower(Tower* hitTower);  // Dragging -> OverTarget, or stays when it is the first
-    void EnterTarget(Tower* target);   // Dragging -> OverTarget
-    void LeaveTarget();                // OverTarget -> Dragging
+    // Transitions and what they show.
+    void EnterTower(Tower* hitTower);  // Dragging -> OverTarget, unless it is the first tower
+    void EnterTarget(Tower* target);   // Dragging -> OverTarget: the path between them is shown
+    void LeaveTarget();                // OverTarget -> Dragging: the drawn line is straight again
     void SendToTarget();               // the send of a release in OverTarget
-    void ForgetDestroyedTowers();      // a selected tower that is gone is no longer selected
 
-    // What a state shows.
     void StartLine();
     void Draw(glm::vec2 pointer);
     void SetStraightLine();
     void ShowPathTo(Tower* target);
-    static void ShowSelected(Tower* tower, bool shown);
 
     Ref<Camera> camera;  // main camera, found at creation
-    // Idle: neither tower is set; Dragging: only the first; OverTarget: both, never equal.
-    GestureState state = GestureState::Idle;
-    Ref<Tower> firstSelectedTower;    // where the drag started
-    Ref<Tower> secoundSelectedTower;  // the other tower under the pointer, if any
+    // Where the gesture stands and its towers. Lines: Idle, both hidden; Dragging, a straight
+    // line from the first tower to the finger; OverTarget, the movement line on the path
+    // between the towers (when paths are enabled), the drawn line straight or snapped to it.
+    DragSelection selection;
     std::array<glm::vec3, 2> linePoints{glm::vec3(0.0f), glm::vec3(0.0f)};
     float lineRendererHeight = 0.2f;
 };

@@ -23,8 +23,9 @@ public:
     // Back to the menu (GameManager.GoToMenu); the level was not advanced, so it comes again.
     void UI_OnRestartClick();
 
-protected:
     Ref<Button>& ScreenButton() override { return RestartButton; }
+
+protected:
     void OnScreenButtonClick() override { UI_OnRestartClick(); }
 };
 

@@ -36,8 +36,9 @@ public:
 
     void Start() override;
 
-protected:
     Ref<Button>& ScreenButton() override { return TapToStartButton; }
+
+protected:
     void OnScreenButtonClick() override { UI_OnTapToStart(); }
 
 private:

@@ -54,14 +54,15 @@ public:
                                                         &GUIStateScreen::OnGameStatePostChange);
     }
 
+    // The screen's button field.
+    virtual Ref<Button>& ScreenButton() = 0;
+
 protected:
     // `shownIn`: the state in which the view is on screen. `noButtonWarning`: the line logged
     // when the screen has no button (a literal: it is kept).
     GUIStateScreen(GameState shownIn, const char* noButtonWarning)
         : shownIn_(shownIn), noButtonWarning_(noButtonWarning) {}
 
-    // The screen's button field.
-    virtual Ref<Button>& ScreenButton() = 0;
     // What a click on the button does.
     virtual void OnScreenButtonClick() = 0;
 

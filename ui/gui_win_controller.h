@@ -23,8 +23,9 @@ public:
     // Back to the menu (GameManager.GoToMenu).
     void UI_OnGreatClick();
 
-protected:
     Ref<Button>& ScreenButton() override { return GreatButton; }
+
+protected:
     void OnScreenButtonClick() override { UI_OnGreatClick(); }
 };
 
