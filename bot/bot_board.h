@@ -41,10 +41,10 @@ struct BotBoard {
     // One upgrade button as the menu shows it.
     struct UpgradeView {
         UpgradeType type = UpgradeType::CastleHP;
-        int price = 0;                // the number its price text shows
-        int level = 0;                // the number its level text shows
-        bool enabled = false;         // the button takes taps (the coins cover the price)
-        std::optional<glm::vec2> at;  // its screen rectangle's centre; unset when it has none
+        int price = 0;                               // the number its price text shows
+        int level = 0;                               // the number its level text shows
+        bool enabled = false;                        // the button takes taps (the coins cover the price)
+        std::optional<glm::vec2> at = std::nullopt;  // its screen rectangle's centre; unset when it has none
     };
 
     // The towers of this board are the first `towerCount` of `towers`; the entries beyond are
