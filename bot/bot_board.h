@@ -32,7 +32,9 @@ struct BotBoard {
         glm::vec3 position{0.0f};     // where the tower stands
         glm::vec2 screenPoint{0.0f};  // where a finger presses it (over its touch box)
         int unitsInside = 0;          // soldiers on its roof
-        int unitsComing = 0;          // soldiers seen walking its paths towards it
+        // Soldiers seen walking its paths towards it; not looked for at the castle's tower,
+        // which is never sent any.
+        int unitsComing = 0;
         // Ground distance to the nearest enemy road, at most kNoPathDistance.
         float enemyPathDistance = kNoPathDistance;
         std::vector<size_t> links;  // board indices of the towers a path joins to this one
@@ -40,7 +42,7 @@ struct BotBoard {
 
     // One upgrade button as the menu shows it.
     struct UpgradeView {
-        UpgradeType type = UpgradeType::CastleHP;
+        UpgradeType type = UpgradeType::CastleHP;    // which upgrade it buys
         int price = 0;                               // the number its price text shows
         int level = 0;                               // the number its level text shows
         bool enabled = false;                        // the button takes taps (the coins cover the price)

@@ -12,7 +12,6 @@
 #include "core/messenger.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -135,12 +134,12 @@ void BotPlayer::OnEnable() {
 void BotPlayer::OnDisable() {
     Messenger<GameState, GameState>::RemoveListener(Message::PostGameStateChange, this,
                                                     &BotPlayer::OnGameStatePostChange);
-    ReleaseIfPressed();
+    script.ReleaseIfPressed();
 }
 
 void BotPlayer::OnGameStatePostChange(GameState newState, GameState previousState) {
     framesOnScreen = 0;
-    if (previousState == GameState::Gameplay && newState != GameState::Gameplay) ReleaseIfPressed();
+    if (previousState == GameState::Gameplay && newState != GameState::Gameplay) script.ReleaseIfPressed();
     if (newState == GameState::Menu) upgradeTapsThisVisit = 0;
     if (newState == GameState::Gameplay) {
         if (GameManager* gm = FindSingleton<GameManager>()) playedLevel = gm->Progress.Level;
@@ -168,7 +167,7 @@ void BotPlayer::ReportLevelEnd(bool win) {
     ++levelsEnded;
     if (levelsToPlay > 0 && levelsEnded >= levelsToPlay && !quitting) {
         quitting = true;
-        ReleaseIfPressed();
+        script.ReleaseIfPressed();
         Application::Quit();
     }
 }
@@ -236,8 +235,6 @@ void BotPlayer::PlanTap(glm::vec2 at) {
     ++tapsStarted;
     script.Tap(at);
 }
-
-void BotPlayer::ReleaseIfPressed() { script.ReleaseIfPressed(); }
 
 glm::vec2 BotPlayer::ControlPoint(GameState state) {
     if (const Button* b = ScreenButton(state))

@@ -95,7 +95,6 @@ public:
 private:
     void OnGameStatePostChange(GameState newState, GameState previousState);
     void ReportLevelEnd(bool win);
-    void ReleaseIfPressed();
     void PlanTap(glm::vec2 at);
     void OnMenuFrame();
     // The menu's view is on screen at full opacity (or has no fade at all).
