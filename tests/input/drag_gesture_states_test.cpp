@@ -152,12 +152,8 @@ protected:
 void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.name; }
 
 const char* Name(GestureState s) {
-    switch (s) {
-        case GestureState::Idle: return "Idle";
-        case GestureState::Dragging: return "Dragging";
-        case GestureState::OverTarget: return "OverTarget";
-    }
-    return "?";
+    static constexpr const char* kNames[] = {"Idle", "Dragging", "OverTarget"};
+    return kNames[static_cast<int>(s)];
 }
 
 TEST_P(DragGestureStatesTest, EachStepLeavesTheGestureWhereItShould) {
