@@ -121,6 +121,7 @@ GameObject* BuildWinParticle() {
     ps->gravityModifier = 0.5f;
     ps->startLifetime = 2.0f;
     ps->duration = 2.0f;
+    root->look.particles = ParticleTint::Confetti;
     return root;
 }
 

@@ -126,6 +126,7 @@ void BuildEnvironment() {
     ground->mesh = MeshKind::Cube;
     ground->set_sharedMaterial(Materials::Get(GameMaterials::GRASS));
     island->AddComponent<BoxCollider>();
+    island->look.ground = GroundKind::Island;
     Engine::MakeLive(island);
 
     GameObject* water = GameObject::Create("Water");
@@ -135,6 +136,7 @@ void BuildEnvironment() {
     auto* sea = water->AddComponent<MeshRenderer>();
     sea->mesh = MeshKind::Plane;
     sea->set_sharedMaterial(Materials::Get(GameMaterials::WATER));
+    water->look.ground = GroundKind::Sea;
     Engine::MakeLive(water);
     BuildEnviroManager();
 }

@@ -90,6 +90,7 @@ std::vector<Ref<TowerPath>> BuildTowerPaths(GameObject* root, const LevelData& l
         towerPath->TowerTo = to;
         towerPath->Path = bezier;
         towerPath->PerfectSpawnPointPercentageOnPath = p.perfectAt;
+        go->look.ground = GroundKind::Footpath;
         paths.emplace_back(towerPath);
     }
     return paths;

@@ -37,7 +37,7 @@ MeshRenderer* ModelChild(GameObject* parent, std::string name, std::string_view 
     return Mesh(Child(parent, std::move(name), localPosition), MeshKind::Model, model, scale, material);
 }
 
-GameObject* Figure(std::string name, std::string_view material, SkinnedMeshRenderer** body) {
+GameObject* Figure(std::string name, std::string_view material, FigureStyle style, SkinnedMeshRenderer** body) {
     GameObject* root = GameObject::Create(std::move(name));
     root->AddComponent<UnitMovement>();
     root->AddComponent<Animator>();
@@ -46,6 +46,8 @@ GameObject* Figure(std::string name, std::string_view material, SkinnedMeshRende
     skin->mesh = MeshKind::Model;
     skin->meshName = "Figure";
     skin->set_sharedMaterial(Materials::Get(material));
+    bodyGo->look.figure = style.build;
+    bodyGo->look.headgear = style.headgear;
     Child(root, "Hips", glm::vec3(0.0f, kFigureHipsHeight, 0.0f));
     if (body) *body = skin;
     return root;

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/anim/renderers.h"
+#include "platform/engine/look.h"
 
 namespace tt {
 
@@ -28,9 +29,17 @@ MeshRenderer* ModelChild(GameObject* parent, std::string name, std::string_view 
 inline constexpr float kFigureHeight = 1.0f;
 inline constexpr float kFigureHipsHeight = 0.5f;
 
+// How a figure looks beyond its material: its build and what it wears on its head.
+struct FigureStyle {
+    FigureBuild build = FigureBuild::Stocky;
+    Headgear headgear = Headgear::None;
+};
+
 // A figure: UnitMovement + Animator on the root, the body mesh ("Body", a skinned mesh of the
-// model "Figure") and the hips bone ("Hips") below. Returns the root; `body` receives the mesh.
-GameObject* Figure(std::string name, std::string_view material, SkinnedMeshRenderer** body = nullptr);
+// model "Figure" with the look of `style`) and the hips bone ("Hips") below. Returns the root;
+// `body` receives the mesh.
+GameObject* Figure(std::string name, std::string_view material, FigureStyle style = {},
+                   SkinnedMeshRenderer** body = nullptr);
 
 }  // namespace template_parts
 }  // namespace tt

@@ -92,7 +92,7 @@ GameObject* BuildSelection(GameObject* towerRoot, float diameter) {
 }
 
 // The tower object itself: its body collider (met by the growing range zone), its animator
-// (the send "Bounce") and the Tower component.
+// (the send "Bounce"), the Tower component and the look that keeps the decor off its foot.
 Tower* BuildTowerRoot(GameObject* root, TowerType type) {
     root->layer = Layers::TOWER_INT;
     auto* body = root->AddComponent<BoxCollider>();
@@ -102,6 +102,7 @@ Tower* BuildTowerRoot(GameObject* root, TowerType type) {
     Tower* tower = root->AddComponent<Tower>();
     tower->TowerType = type;
     tower->line = TemplateNames::SEND_LINE;
+    root->look.ground = GroundKind::Building;
     return tower;
 }
 

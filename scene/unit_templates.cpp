@@ -21,11 +21,12 @@ struct EnemyKind {
     float hp;     // hit points; arrows deal 1 before upgrades
     float speed;  // world units per second, on the path and under physics
     float scale;  // of the whole figure
+    FigureStyle style;
 };
 
-constexpr EnemyKind kBasic{TemplateNames::ENEMY_BASIC, 4.0f, 2.0f, 1.0f};
-constexpr EnemyKind kRunner{TemplateNames::ENEMY_RUNNER, 3.0f, 3.5f, 0.85f};
-constexpr EnemyKind kBoss{TemplateNames::ENEMY_BOSS, 30.0f, 1.2f, 1.8f};
+constexpr EnemyKind kBasic{TemplateNames::ENEMY_BASIC, 4.0f, 2.0f, 1.0f, {FigureBuild::Stocky, Headgear::Helmet}};
+constexpr EnemyKind kRunner{TemplateNames::ENEMY_RUNNER, 3.0f, 3.5f, 0.85f, {FigureBuild::Slim, Headgear::Hood}};
+constexpr EnemyKind kBoss{TemplateNames::ENEMY_BOSS, 30.0f, 1.2f, 1.8f, {FigureBuild::Stocky, Headgear::HornedHelmet}};
 
 // Enemy body: a solid capsule, so enemies never report contacts with each other, while the
 // range spheres, the zones and the soldiers' trigger spheres all see it.
@@ -43,7 +44,7 @@ GameObject* BuildPlayerUnit() {
 
 GameObject* BuildEnemy(const EnemyKind& kind) {
     SkinnedMeshRenderer* body = nullptr;
-    GameObject* root = Figure(kind.name, GameMaterials::ENEMY_RED, &body);
+    GameObject* root = Figure(kind.name, GameMaterials::ENEMY_RED, kind.style, &body);
     root->layer = Layers::UNIT_INT;
     root->tag = Tags::ENEMY;
     root->transform()->set_localScale(glm::vec3(kind.scale));

@@ -82,8 +82,11 @@ GameObject* BuildWaveAlert() {
     GameObject* arrow = UiChild(go, "Arrow", {100.0f, 100.0f});
     GameObject* tip = UiChild(arrow, "Tip", {30.0f, 30.0f}, {0.0f, -60.0f});
     Fill(tip, kAlertColour);
+    tip->look.hud = HudShape::Pointer;
     tip->AddComponent<HudAlertTip>();
-    Fill(UiChild(go, "Badge", {80.0f, 80.0f}), kAlertColour);
+    GameObject* badge = UiChild(go, "Badge", {80.0f, 80.0f});
+    Fill(badge, kAlertColour);
+    badge->look.hud = HudShape::Disc;
     Label(UiChild(go, "Mark", {80.0f, 80.0f}), "!", 64.0f, TextAlignment::Center);
     auto* panel = go->AddComponent<WorldToUIPanel>();
     panel->RotateRTToTargetOffScreen = true;
@@ -96,6 +99,7 @@ GameObject* BuildWaveAlert() {
 GameObject* BuildCoin() {
     GameObject* go = UiChild(nullptr, "Coin", {60.0f, 60.0f});
     Fill(go, kCoinColour);
+    go->look.hud = HudShape::Coin;
     go->AddComponent<DestroyGO>()->time =
         GUIGameplayController::kCoinHopTime + GUIConfiguration::instance()->CoinAnimTime + 0.25f;
     return go;
@@ -147,7 +151,9 @@ GameObject* BuildGameplayHud(GUIGameplayController* gui) {
     gui->WaveIndicatorsScaler = bar->GetComponent<RectTransform>();
     gui->waveIndicatorHolder = UiChild(bar, "WaveIndicatorHolder", {0.0f, 50.0f})->GetComponent<RectTransform>();
 
-    Fill(UiChild(root, "CoinIcon", HudLayout::kCoinIconSize, HudLayout::kCoinIconAt), kCoinColour);
+    GameObject* coinIcon = UiChild(root, "CoinIcon", HudLayout::kCoinIconSize, HudLayout::kCoinIconAt);
+    Fill(coinIcon, kCoinColour);
+    coinIcon->look.hud = HudShape::Coin;
     GameObject* coins = UiChild(root, "CoinsText", HudLayout::kCoinsTextSize, HudLayout::CoinsTextAt());
     gui->CoinsText = Label(coins, "0", HudLayout::kCoinsFontSize, TextAlignment::Right);
     BuildPauseButton(root);

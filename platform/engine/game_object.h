@@ -10,6 +10,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/engine/look.h"
 #include "platform/engine/object.h"
 #include "platform/engine/sequence.h"
 #include "platform/engine/type_name.h"
@@ -182,6 +183,7 @@ public:
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
+    Look look;  // how the renderer dresses this object beyond its renderers (figure, scenery, HUD shape)
 
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }
