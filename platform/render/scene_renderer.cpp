@@ -48,9 +48,6 @@ constexpr int kPebbleMesh = kEngineMeshes + static_cast<int>(ExtraMesh::Pebble);
 constexpr int kFirstModelMesh = kEngineMeshes + static_cast<int>(ExtraMesh::Count);
 constexpr int kIslandMesh = kFirstModelMesh + static_cast<int>(ModelMesh::Count);
 static_assert(kIslandMesh + 1 == SceneRenderer::kMeshCount, "one bucket per shape");
-// The scene objects drawn as scenery rather than as their primitive.
-constexpr std::string_view kIslandObject = "Island";
-constexpr std::string_view kWaterObject = "Water";
 // Ground strips along the paths: sand with a darker rim, a little above the grass.
 constexpr float kTowerPathHalfWidth = 0.45f;
 constexpr float kEnemyRoadHalfWidth = 0.65f;
@@ -314,21 +311,6 @@ glm::vec4 MaterialColor(const Renderer& r) {
     return m ? ToVec(m->color) : glm::vec4(1.0f);
 }
 
-bool HasComponentNamed(const GameObject* go, std::string_view type) {
-    for (const auto& c : go->components())
-        if (c->TypeName() == type && !c->isDestroyPending()) return true;
-    return false;
-}
-
-// A figure is a body on an object (or below one) that walks: an Animator and a UnitMovement.
-const Animator* FigureAnimator(const GameObject* go) {
-    for (const Transform* t = go->transform(); t; t = t->parent()) {
-        const GameObject* g = t->gameObject();
-        if (const auto* a = g->GetComponent<Animator>()) return HasComponentNamed(g, "UnitMovement") ? a : nullptr;
-    }
-    return nullptr;
-}
-
 glm::mat4 Trs(glm::vec3 pos, glm::vec3 scale) { return glm::scale(glm::translate(glm::mat4(1.0f), pos), scale); }
 
 }  // namespace
@@ -485,12 +467,10 @@ void SceneRenderer::AddFigure(GameObject* go, const glm::mat4& base, const glm::
     // The body turns about the feet: forward lean tips the head towards +z, a fall towards -z.
     glm::mat4 root = glm::translate(base, {0.0f, pose.lift, 0.0f});
     root = glm::rotate(root, glm::radians(pose.leanDeg - pose.fallDeg), {1.0f, 0.0f, 0.0f});
-    GameObject* owner = anim ? anim->gameObject() : go;
-    const bool runner = owner->name.find("Runner") != std::string::npos;
-    const float bodyWidth = runner ? 0.3f : 0.4f;  // runners are slim, the rest stocky
+    const float bodyWidth = go->look.figure == FigureBuild::Slim ? 0.3f : 0.4f;
     AddMesh(static_cast<int>(MeshKind::Capsule), Shade::Lit,
             root * Trs({0.0f, 0.55f, 0.0f}, {bodyWidth, 0.35f * pose.squash, bodyWidth}), color);
-    AddEnemyGear(owner, root * Trs({0.0f, 1.05f * pose.squash, 0.02f}, glm::vec3(1.0f)), color);
+    AddHeadgear(go->look.headgear, root * Trs({0.0f, 1.05f * pose.squash, 0.02f}, glm::vec3(1.0f)), color);
     AddMesh(static_cast<int>(MeshKind::Sphere), Shade::Lit,
             root * Trs({0.0f, 1.05f * pose.squash, 0.02f}, glm::vec3(0.38f)), {kHead.x, kHead.y, kHead.z, color.w});
     const float reach = 0.12f + 0.32f * pose.punch;  // the fists ride at the sides, the right one punches
@@ -503,19 +483,18 @@ void SceneRenderer::AddFigure(GameObject* go, const glm::mat4& base, const glm::
             {kShadow.x, kShadow.y, kShadow.z, kShadow.w * color.w});
 }
 
-// What tells the enemies apart besides their size: a plain iron helmet, a runner's pointed hood,
-// and the boss's horned helmet. Soldiers go bare-headed.
-void SceneRenderer::AddEnemyGear(GameObject* owner, const glm::mat4& head, const glm::vec4& color) {
-    const std::string& name = owner->name;
-    if (name.find("Enemy") == std::string::npos) return;
+// What tells the kinds of figure apart besides their size: a plain iron helmet, a pointed hood,
+// a horned helmet, or a bare head.
+void SceneRenderer::AddHeadgear(Headgear gear, const glm::mat4& head, const glm::vec4& color) {
+    if (gear == Headgear::None) return;
     const glm::vec4 iron{kIron.x, kIron.y, kIron.z, color.w};
-    if (name.find("Runner") != std::string::npos) {
+    if (gear == Headgear::Hood) {
         const glm::vec4 hood{color.x * 0.75f, color.y * 0.75f, color.z * 0.75f, color.w};
         AddMesh(kConeMesh, Shade::Lit, head * Trs({0.0f, 0.24f, -0.04f}, {0.36f, 0.34f, 0.36f}), hood);
         return;
     }
     AddMesh(kPebbleMesh, Shade::Lit, head * Trs({0.0f, 0.08f, 0.0f}, {0.42f, 0.3f, 0.42f}), iron);
-    if (name.find("Boss") == std::string::npos) return;
+    if (gear != Headgear::HornedHelmet) return;
     for (float side : {-1.0f, 1.0f}) {
         glm::mat4 horn = head * Trs({0.2f * side, 0.2f, 0.0f}, glm::vec3(1.0f));
         horn = glm::rotate(horn, glm::radians(-35.0f * side), {0.0f, 0.0f, 1.0f});
@@ -575,7 +554,7 @@ void SceneRenderer::AddParticles(GameObject* go, const glm::mat4& cameraRot) {
     // The win burst is confetti: every particle takes one of the party colours in turn.
     static constexpr glm::vec3 kConfetti[] = {
         {0.96f, 0.77f, 0.26f}, {0.24f, 0.48f, 0.88f}, {0.91f, 0.33f, 0.40f}, {0.40f, 0.80f, 0.45f}, {1.0f, 1.0f, 1.0f}};
-    const bool confetti = go->name == "WinParticle";
+    const bool confetti = go->look.particles == ParticleTint::Confetti;
     for (ParticleSystem* ps : go->GetComponents<ParticleSystem>()) {
         if (!ps->enabled()) continue;
         size_t index = 0;
@@ -617,8 +596,7 @@ void SceneRenderer::UseIsland(const glm::mat4& world, const glm::vec4& color) {
 void SceneRenderer::CollectObject(GameObject* go, const glm::vec3& cameraPos, const glm::mat4& cameraRot) {
     if (!go->activeSelf() || go->isDestroyPending()) return;
     const Transform* parent = go->transform()->parent();
-    const bool rootObject = parent == nullptr;
-    if (!rootObject && collectCamera_ && go->GetComponent<RectTransform>() &&
+    if (parent && collectCamera_ && go->GetComponent<RectTransform>() &&
         !parent->gameObject()->GetComponent<RectTransform>() && !Canvas::RootOf(go)) {
         // UI under a world object: drawn with the canvases, over the point it hangs from.
         const glm::vec3 screen = collectCamera_->WorldToScreenPoint(go->transform()->position());
@@ -630,23 +608,20 @@ void SceneRenderer::CollectObject(GameObject* go, const glm::vec3& cameraPos, co
         if (auto* mr = dynamic_cast<MeshRenderer*>(comp.get())) {
             const glm::mat4& world = go->transform()->localToWorldMatrix();
             const glm::vec4 color = MaterialColor(*mr);
-            const bool figure =
-                dynamic_cast<SkinnedMeshRenderer*>(mr) && (mr->meshName == "Figure" || FigureAnimator(go));
+            const bool figure = dynamic_cast<SkinnedMeshRenderer*>(mr) && go->look.figure != FigureBuild::None;
             const ModelMesh model = mr->mesh == MeshKind::Model ? ModelByName(mr->meshName) : ModelMesh::Count;
             if (figure) AddFigure(go, world, color);
-            else if (rootObject && go->name == kIslandObject && mr->mesh == MeshKind::Cube) UseIsland(world, color);
-            else if (rootObject && go->name == kWaterObject && mr->mesh == MeshKind::Plane)
+            else if (go->look.ground == GroundKind::Island && mr->mesh == MeshKind::Cube) UseIsland(world, color);
+            else if (go->look.ground == GroundKind::Sea && mr->mesh == MeshKind::Plane) {
+                waterLevel_ = go->transform()->position().y;
                 AddMesh(kWaterMesh, Shade::Water, world, color);
-            else if (model != ModelMesh::Count) {
+            } else if (model != ModelMesh::Count) {
                 AddMesh(kFirstModelMesh + static_cast<int>(model), Shade::Lit, world, color);
                 if (model == ModelMesh::Castle) castleFeet_.emplace_back(world[3].x, world[3].z);
             } else if (mr->mesh == MeshKind::Model) AddModel(world, color);
             else AddMesh(static_cast<int>(mr->mesh), Shade::Lit, world, color);
         } else if (auto* bezier = dynamic_cast<BezierPathComponent*>(comp.get())) {
-            paths_.push_back({bezier, HasComponentNamed(go, "TowerPath")});
-        } else if (comp->TypeName() == "Tower") {
-            const glm::vec3 p = go->transform()->position();
-            towerFeet_.emplace_back(p.x, p.z);
+            paths_.push_back({bezier, go->look.ground == GroundKind::Footpath});
         } else if (auto* lr = dynamic_cast<LineRenderer*>(comp.get())) {
             const auto m = lr->sharedMaterial();
             const glm::vec4 c = m ? ToVec(m->color) : glm::vec4(1.0f);
@@ -654,6 +629,10 @@ void SceneRenderer::CollectObject(GameObject* go, const glm::vec3& cameraPos, co
                     m ? m->mainTextureScale : glm::vec2(1.0f), m ? m->mainTextureOffset : glm::vec2(0.0f),
                     m && !m->mainTexture.empty(), cameraPos);
         }
+    }
+    if (go->look.ground == GroundKind::Building) {
+        const glm::vec3 p = go->transform()->position();
+        towerFeet_.emplace_back(p.x, p.z);
     }
     AddTrail(go, cameraPos);
     AddParticles(go, cameraRot);
@@ -856,10 +835,7 @@ void SceneRenderer::DrawCamera(const Camera& cam, bool clearColour, int width, i
     collectCamera_ = &cam;
     const glm::vec3 camPos = cam.transform()->position();
     const glm::mat4 camRot = glm::mat4_cast(cam.transform()->rotation());
-    for (GameObject* root : Engine::Roots()) {
-        if (root->name == kWaterObject) waterLevel_ = root->transform()->position().y;
-        CollectObject(root, camPos, camRot);
-    }
+    for (GameObject* root : Engine::Roots()) CollectObject(root, camPos, camRot);
     AddPathsAndDecor();
     collectCamera_ = nullptr;
 
@@ -971,16 +947,6 @@ glm::vec4 Greyed(const glm::vec4& c) {
     return {g, g, g, c.w};
 }
 
-// Art for HUD images that carry no sprite name of their own, by their object's name: the coin
-// counter's icon and the flying coins, and the wave alert's round badge and its pointer.
-enum class HudShape { None, Coin, Disc, Pointer };
-HudShape HudShapeByObjectName(std::string_view name) {
-    if (name == "CoinIcon" || name == "Coin") return HudShape::Coin;
-    if (name == "Badge") return HudShape::Disc;
-    if (name == "Tip") return HudShape::Pointer;
-    return HudShape::None;
-}
-
 }  // namespace
 
 // A raised card: a darker lip under a face that sinks onto it while pressed.
@@ -1008,7 +974,7 @@ void SceneRenderer::DrawImage(GameObject* go, const Image& img, const UiRect& r,
     if (col.w <= 0.001f) return;
     const std::string& sprite = img.activeSprite();
     const float fill = img.type == ImageType::Filled ? img.clampedFillAmount() : 1.0f;
-    const HudShape hud = sprite.empty() ? HudShapeByObjectName(go->name) : HudShape::None;
+    const HudShape hud = sprite.empty() ? go->look.hud : HudShape::None;
     if (hud == HudShape::Coin) {  // the coin art keeps its own gold; the image only fades it
         PushSprite(SpriteArt::Coin, r, {1.0f, 1.0f, 1.0f, col.w});
         return;

@@ -14,6 +14,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/engine/look.h"
 #include "platform/render/font.h"
 #include "platform/render/island.h"
 #include "platform/render/sprite_art.h"
@@ -104,7 +105,7 @@ private:
     void AddPathsAndDecor();
     void BuildLayout();
     void UseIsland(const glm::mat4& world, const glm::vec4& color);
-    void AddEnemyGear(GameObject* root, const glm::mat4& bodyRoot, const glm::vec4& color);
+    void AddHeadgear(Headgear gear, const glm::mat4& head, const glm::vec4& color);
 
     void DrawCamera(const Camera& cam, bool clearColour, int width, int height);
     void FlushBuckets(const glm::mat4& viewProj, const glm::vec3& eye, bool transparent);

@@ -34,10 +34,6 @@
 namespace tt::render {
 namespace {
 
-// The renderer recognises a walking figure by a component of this class name beside its
-// Animator; the game's own movement component is not needed to draw one.
-class UnitMovement : public Component {};
-
 constexpr int kW = 180;
 constexpr int kH = 320;
 
@@ -383,10 +379,10 @@ TEST_F(RenderTest, FiguresStandUpAndLieDownWithTheirAnimatorState) {
         Engine::ResetForTesting();
         SetUp();
         GameObject* root = GameObject::Create("Figure");
-        root->AddComponent<UnitMovement>();
         auto* anim = root->AddComponent<Animator>();
         GameObject* body = GameObject::Create("Body");
         body->transform()->SetParent(root->transform(), false);
+        body->look.figure = FigureBuild::Stocky;
         auto* skin = body->AddComponent<SkinnedMeshRenderer>();
         skin->mesh = MeshKind::Model;
         skin->meshName = "Figure";
@@ -492,7 +488,7 @@ TEST_F(RenderTest, TextDrawsGlyphsAndTheCoinSprite) {
     EXPECT_GT(dark, 200);
 }
 
-// The ground box named "Island" draws as a rounded island: its material as grass inside the box,
+// The ground box with the island look draws as a rounded island: its material as grass inside the box,
 // a sand beach just outside it, and nothing beyond the beach's foot. Paths stay plain to see on
 // every level ground, the sandy one included.
 TEST_F(RenderTest, TheIslandShowsItsGroundMaterialABeachAndPathsThatStandOut) {
@@ -507,7 +503,7 @@ TEST_F(RenderTest, TheIslandShowsItsGroundMaterialABeachAndPathsThatStandOut) {
         Engine::ResetForTesting();
         SetUp();
         MeshRenderer* island = Mesh(MeshKind::Cube, {0.0f, -0.25f, 4.0f}, g.color, {8.0f, 0.5f, 10.0f});
-        island->gameObject()->name = "Island";
+        island->gameObject()->look.ground = GroundKind::Island;
         GameObject* road = GameObject::CreateLive("Road");
         road->AddComponent<BezierPathComponent>()->SetAnchors({{-1.5f, 0.0f, -4.0f}, {-1.5f, 0.0f, 12.0f}});
         Render();
@@ -567,9 +563,12 @@ TEST_F(RenderTest, SpriteImagesDrawTheirArtNotAFlatRectangle) {
     struct Case {
         const char* sprite;
         const char* objectName;
+        HudShape hud;  // drawn only for images without a sprite
         bool goldCentre;
     };
-    const Case cases[] = {{"coin", "Icon", true}, {"", "CoinIcon", true}, {"hand", "Hand", false}};
+    const Case cases[] = {{"coin", "Icon", HudShape::None, true},
+                          {"", "CoinIcon", HudShape::Coin, true},
+                          {"hand", "Hand", HudShape::None, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.objectName);
         Engine::ResetForTesting();
@@ -577,6 +576,7 @@ TEST_F(RenderTest, SpriteImagesDrawTheirArtNotAFlatRectangle) {
         GameObject* canvasGo = GameObject::Create("Canvas");
         canvasGo->AddComponent<Canvas>();
         GameObject* go = GameObject::Create(c.objectName);
+        go->look.hud = c.hud;
         go->transform()->SetParent(canvasGo->transform(), false);
         go->AddComponent<RectTransform>()->sizeDelta = {600.0f, 600.0f};
         auto* img = go->AddComponent<Image>();
@@ -618,12 +618,14 @@ TEST_F(RenderTest, WaveAlertBadgeIsRoundAndItsTipPointsOutwards) {
         arrow->transform()->SetParent(canvasGo->transform(), false);
         arrow->AddComponent<RectTransform>()->sizeDelta = {100.0f, 100.0f};
         GameObject* tip = GameObject::Create("Tip");
+        tip->look.hud = HudShape::Pointer;
         tip->transform()->SetParent(arrow->transform(), false);
         auto* tipRect = tip->AddComponent<RectTransform>();
         tipRect->sizeDelta = {200.0f, 200.0f};
         tipRect->anchoredPosition = c.tipOffset;
         tip->AddComponent<Image>()->color = {0.9f, 0.15f, 0.1f, 1.0f};
         GameObject* badge = GameObject::Create("Badge");
+        badge->look.hud = HudShape::Disc;
         badge->transform()->SetParent(canvasGo->transform(), false);
         badge->AddComponent<RectTransform>()->sizeDelta = {300.0f, 300.0f};
         badge->AddComponent<Image>()->color = {0.9f, 0.15f, 0.1f, 1.0f};
