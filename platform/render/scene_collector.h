@@ -5,6 +5,7 @@
 // components' data and the objects' looks, never their names, and the walk never changes the
 // scene. It needs no graphics context.
 #include <vector>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -38,10 +39,10 @@ private:
     void UseIsland(const glm::mat4& world, const glm::vec4& color);
 
     // Valid during Collect only.
-    DrawList* out_ = nullptr;
-    const Camera* camera_ = nullptr;
-    glm::vec3 cameraPos_{0.0f};  // world position of the camera: lines turn their face to it
-    glm::mat4 cameraRot_{1.0f};  // the camera's rotation: particles face the camera with it
+    DrawList* out_ = nullptr;         // the list being filled
+    const Camera* camera_ = nullptr;  // world UI is placed where this camera sees its pivot
+    glm::vec3 cameraPos_{0.0f};       // world position of the camera: lines turn their face to it
+    glm::mat4 cameraRot_{1.0f};       // the camera's rotation: particles face the camera with it
 };
 
 }  // namespace tt::render
