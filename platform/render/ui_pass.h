@@ -4,7 +4,6 @@
 // rounded rectangles, raised cards, sprites from the atlas, countdown rings or the shapes their
 // object's look asks for; texts become glyph quads from the font atlas. No graphics context is
 // needed; the renderer sends the vertices in one draw.
-#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>

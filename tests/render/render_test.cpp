@@ -557,6 +557,25 @@ TEST_F(RenderTest, WorldUiIsDrawnOverTheObjectItHangsFrom) {
     EXPECT_TRUE(Near(At({2, 2}), kBackground, 2));
 }
 
+// A frame with no camera draws no UI of world objects from an earlier frame: those objects may
+// be gone by then.
+TEST_F(RenderTest, WorldUiOfAnEarlierFrameIsNotDrawnWhenNoCameraIsLeft) {
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->set_position({0.0f, 2.0f, 3.0f});
+    GameObject* bar = GameObject::Create("Bar");
+    bar->transform()->SetParent(holder->transform(), false);
+    bar->AddComponent<RectTransform>()->sizeDelta = {400.0f, 400.0f};
+    bar->AddComponent<Image>()->color = {1.0f, 0.0f, 1.0f, 1.0f};
+    Engine::MakeLive(holder);
+    Render();
+    const glm::vec2 at(cam->WorldToScreenPoint({0.0f, 2.0f, 3.0f}));
+    ASSERT_TRUE(Near(At(at), {255, 0, 255}, 3));
+    GameObject::DestroyImmediate(holder);
+    GameObject::DestroyImmediate(cam->gameObject());
+    Render();
+    EXPECT_FALSE(Near(At(at), {255, 0, 255}, 60));
+}
+
 // Sprite images draw their painted art in the largest square of their rectangle: the coin is
 // round (its rectangle's corners stay clear), the tutorial hand is a white glove.
 TEST_F(RenderTest, SpriteImagesDrawTheirArtNotAFlatRectangle) {
