@@ -28,6 +28,29 @@ void Attrib(unsigned index, int size, size_t stride, size_t offset, unsigned div
     gl::VertexAttribDivisor(index, divisor);
 }
 
+// A vertex array with a buffer of its own, both left bound for the attributes that follow.
+void MakeBoundVertexArray(unsigned& vao, unsigned& vbo) {
+    gl::GenVertexArrays(1, &vao);
+    gl::GenBuffers(1, &vbo);
+    gl::BindVertexArray(vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
+}
+
+// A new 2D texture of `w` x `h` texels from `pixels`, smoothly filtered and clamped at its edges
+// so that atlas cells never wrap round.
+unsigned MakeAtlasTexture(GLint internalFormat, int w, int h, GLenum format, const uint8_t* pixels) {
+    unsigned texture = 0;
+    gl::GenTextures(1, &texture);
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
 }  // namespace
 
 bool CheckGlErrors(const char* where) {
@@ -57,19 +80,13 @@ bool SceneRenderer::Init(std::string* error) {
         UploadMesh(i, data);
     }
 
-    gl::GenVertexArrays(1, &lineVao_);
-    gl::GenBuffers(1, &lineVbo_);
-    gl::BindVertexArray(lineVao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    MakeBoundVertexArray(lineVao_, lineVbo_);
     Attrib(0, 3, sizeof(LineVertex), offsetof(LineVertex, pos));
     Attrib(1, 2, sizeof(LineVertex), offsetof(LineVertex, uv));
     Attrib(2, 4, sizeof(LineVertex), offsetof(LineVertex, color));
     Attrib(3, 1, sizeof(LineVertex), offsetof(LineVertex, pattern));
 
-    gl::GenVertexArrays(1, &uiVao_);
-    gl::GenBuffers(1, &uiVbo_);
-    gl::BindVertexArray(uiVao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    MakeBoundVertexArray(uiVao_, uiVbo_);
     Attrib(0, 2, sizeof(UiVertex), offsetof(UiVertex, pos));
     Attrib(1, 2, sizeof(UiVertex), offsetof(UiVertex, uv));
     Attrib(2, 4, sizeof(UiVertex), offsetof(UiVertex, color));
@@ -78,29 +95,14 @@ bool SceneRenderer::Init(std::string* error) {
     gl::BindVertexArray(0);
 
     const std::vector<uint8_t> sprites = PaintSpriteAtlas();
-    gl::GenTextures(1, &spriteTexture_);
-    gl::BindTexture(GL_TEXTURE_2D, spriteTexture_);
-    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSpriteAtlasSize, kSpriteAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   sprites.data());
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    spriteTexture_ = MakeAtlasTexture(GL_RGBA8, kSpriteAtlasSize, kSpriteAtlasSize, GL_RGBA, sprites.data());
 
     std::string fontError;
     if (!font_.Load(TT_FONT_FILE, &fontError)) Log::Warning("renderer: " + fontError + "; text is not drawn");
-    gl::GenTextures(1, &fontTexture_);
-    gl::BindTexture(GL_TEXTURE_2D, fontTexture_);
-    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const std::vector<uint8_t> blank(1, 0);
     const bool hasFont = font_.loaded();
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, hasFont ? Font::kAtlasSize : 1, hasFont ? Font::kAtlasSize : 1, 0, GL_RED,
-                   GL_UNSIGNED_BYTE, hasFont ? font_.atlas().data() : blank.data());
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const int fontSide = hasFont ? Font::kAtlasSize : 1;
+    fontTexture_ = MakeAtlasTexture(GL_R8, fontSide, fontSide, GL_RED, hasFont ? font_.atlas().data() : blank.data());
     ready_ = CheckGlErrors("renderer set-up");
     if (!ready_ && error) *error = "OpenGL errors during the renderer set-up";
     return ready_;
@@ -202,13 +204,16 @@ void SceneRenderer::FlushLines(const glm::mat4& viewProj, const std::vector<Line
     if (verts.empty()) return;
     gl::UseProgram(programs_.line);
     gl::UniformMatrix4fv(gl::GetUniformLocation(programs_.line, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl::BindVertexArray(lineVao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(LineVertex)), verts.data(),
-                   GL_STREAM_DRAW);
-    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+    StreamTriangles(lineVao_, lineVbo_, verts.data(), verts.size() * sizeof(LineVertex), verts.size());
+}
+
+void SceneRenderer::StreamTriangles(unsigned vao, unsigned vbo, const void* data, size_t bytes, size_t vertices) {
+    gl::BindVertexArray(vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices));
     stats_.drawCalls++;
-    stats_.triangles += static_cast<int>(verts.size() / 3);
+    stats_.triangles += static_cast<int>(vertices / 3);
 }
 
 void SceneRenderer::DrawCamera(const Camera& cam, bool clearColour, int width, int height) {
@@ -281,13 +286,7 @@ void SceneRenderer::DrawUi(int width, int height) {
     gl::BindTexture(GL_TEXTURE_2D, spriteTexture_);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, fontTexture_);
-    gl::BindVertexArray(uiVao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(),
-                   GL_STREAM_DRAW);
-    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-    stats_.drawCalls++;
-    stats_.triangles += static_cast<int>(verts.size() / 3);
+    StreamTriangles(uiVao_, uiVbo_, verts.data(), verts.size() * sizeof(UiVertex), verts.size());
     gl::Enable(GL_DEPTH_TEST);
 }
 

@@ -59,6 +59,8 @@ private:
     void FlushBuckets(const glm::mat4& viewProj, const glm::vec3& eye, bool transparent);
     void DrawBucket(int mesh, const Bucket& b);
     void FlushLines(const glm::mat4& viewProj, const std::vector<LineVertex>& verts);
+    // Uploads `vertices` vertices (`bytes` in all) into `vbo` and draws them as triangles with `vao`.
+    void StreamTriangles(unsigned vao, unsigned vbo, const void* data, size_t bytes, size_t vertices);
     void DrawUi(int width, int height);
 
     bool ready_ = false;
