@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/engine/number_text.h"
+
 namespace tt {
 namespace {
 
@@ -13,6 +15,9 @@ bool ParseNumber(const std::string& text, T& out) {
     auto [p, ec] = std::from_chars(b, e, out);
     return ec == std::errc() && p == e;
 }
+
+// Every standard library reads whole numbers; numbers with a fraction go through our own reader.
+bool ParseNumber(const std::string& text, double& out) { return ParseDouble(text, out); }
 
 }  // namespace
 

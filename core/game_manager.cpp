@@ -1,13 +1,12 @@
 #include "core/game_manager.h"
 
-#include <charconv>
-
 #include "core/configuration.h"
 #include "core/level_manager.h"
 #include "core/message.h"
 #include "core/messenger.h"
 #include "platform/device/analytics.h"
 #include "platform/engine/log.h"
+#include "platform/engine/number_text.h"
 #include "platform/engine/templates.h"
 #include "platform/engine/time.h"
 #include "services/haptics_manager.h"
@@ -16,11 +15,7 @@
 
 namespace tt {
 
-std::string FormatFloat(float value) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
+std::string FormatFloat(float value) { return ShortestText(value); }
 
 void GameManager::Awake() {
     if (instance() != this) {

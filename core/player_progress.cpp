@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <ctime>
@@ -17,6 +16,7 @@
 #include "core/encryptor.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
+#include "platform/engine/number_text.h"
 #include "platform/engine/paths.h"
 
 namespace tt {
@@ -108,9 +108,7 @@ const StoredField* FindField(std::string_view key) {
 // too: "-0" reads back as the integer 0, so the text would change at the next save.
 void AppendNumber(std::string& out, double value) {
     if (!std::isfinite(value) || value == 0) value = 0;
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, result.ptr);
+    AppendShortest(out, value);
 }
 
 void AppendValue(std::string& out, const PlayerProgress& p, const StoredField& field) {

@@ -1,7 +1,6 @@
 #include "platform/device/analytics.h"
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
+#include "platform/engine/number_text.h"
 #include "platform/engine/paths.h"
 
 namespace tt {
@@ -24,10 +24,8 @@ std::unique_ptr<IAnalyticsBackend>& Installed() {
 // The float as the double that its shortest decimal text names, so 0.85f is written as 0.85
 // rather than as the nearest double of the float (0.8500000238418579).
 double ShortestDouble(float value) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     double out = value;
-    if (ec == std::errc()) std::from_chars(buf, end, out);
+    ParseDouble(ShortestText(value), out);
     return out;
 }
 

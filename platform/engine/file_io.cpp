@@ -18,6 +18,16 @@ FileIo::WriteFault& WriteFaultHook() {
     return hook;
 }
 
+// Told of every file replaced or renamed; empty unless the data folder needs copying elsewhere.
+FileIo::WrittenHook& WrittenHookSlot() {
+    static FileIo::WrittenHook hook;
+    return hook;
+}
+
+void TellWritten(const std::string& path) {
+    if (const FileIo::WrittenHook& hook = WrittenHookSlot()) hook(path);
+}
+
 bool Fail(std::string* error, std::string_view what, const std::string& path, int errorNumber) {
     if (error) *error = std::string(what) + " " + path + ": " + std::strerror(errorNumber);
     return false;
@@ -131,6 +141,7 @@ bool FileIo::WriteFileAtomic(const std::string& path, std::string_view bytes, st
         return Fail(error, "cannot replace", path, errorNumber);
     }
     FlushFolder(FolderOf(path));
+    TellWritten(path);
     return true;
 }
 
@@ -147,6 +158,7 @@ bool FileIo::PathExists(const std::string& path) {
 bool FileIo::RenameFile(const std::string& from, const std::string& to, std::string* error) {
     if (::rename(from.c_str(), to.c_str()) != 0) return Fail(error, "cannot rename", from + " to " + to, errno);
     FlushFolder(FolderOf(to));
+    TellWritten(to);
     return true;
 }
 
@@ -176,5 +188,7 @@ bool FileIo::MoveAside(const std::string& path, std::string_view tag, std::strin
 }
 
 void FileIo::SetWriteFaultForTesting(WriteFault fault) { WriteFaultHook() = std::move(fault); }
+
+void FileIo::SetWrittenHook(WrittenHook hook) { WrittenHookSlot() = std::move(hook); }
 
 }  // namespace tt

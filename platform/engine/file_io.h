@@ -46,6 +46,13 @@ public:
     // Pass nullptr to clear it.
     using WriteFault = std::function<bool(size_t bytesSoFar)>;
     static void SetWriteFaultForTesting(WriteFault fault);
+
+    // Called with the path after every successful WriteFileAtomic and RenameFile (MoveAside
+    // included). Where the data folder lives in memory and is copied to lasting storage
+    // separately (the browser), the hook starts that copy, so no save is lost with the page.
+    // Pass nullptr to clear it.
+    using WrittenHook = std::function<void(const std::string& path)>;
+    static void SetWrittenHook(WrittenHook hook);
 };
 
 }  // namespace tt

@@ -1,8 +1,12 @@
 #pragma once
 // The OpenGL entry points the renderer uses, loaded at run time from the current context.
 // Only calls that OpenGL 3.3 core and OpenGL ES 3.0 share are listed, so the same drawing code
-// would serve a browser build.
+// serves the browser build, where they come from WebGL2.
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 namespace tt::render::gl {
 

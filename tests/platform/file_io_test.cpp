@@ -28,6 +28,7 @@ protected:
     }
     void TearDown() override {
         FileIo::SetWriteFaultForTesting(nullptr);
+        FileIo::SetWrittenHook(nullptr);
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -180,6 +181,24 @@ TEST_F(FileIoTest, MoveAsideKeepsTheContent) {
     std::string moved;
     ASSERT_TRUE(FileIo::ReadWholeFile(movedTo, moved));
     EXPECT_EQ(moved, "damaged");
+}
+
+// The browser copies the data folder to lasting storage when told; a write that failed has
+// nothing new to copy, and one that worked must never go untold.
+TEST_F(FileIoTest, WrittenHookHearsOfEachChangeThatTookPlace) {
+    std::vector<std::string> told;
+    FileIo::SetWrittenHook([&](const std::string& path) { told.push_back(path); });
+    ASSERT_TRUE(FileIo::WriteFileAtomic(PathOf("kwpp"), "v1"));
+    EXPECT_FALSE(FileIo::WriteFileAtomic(PathOf("missing/kwpp"), "v1"));
+    FileIo::SetWriteFaultForTesting([](size_t) { return true; });
+    EXPECT_FALSE(FileIo::WriteFileAtomic(PathOf("kwpp"), "v2"));
+    FileIo::SetWriteFaultForTesting(nullptr);
+    std::string movedTo;
+    ASSERT_TRUE(FileIo::MoveAside(PathOf("kwpp"), "unreadable", &movedTo));
+    EXPECT_FALSE(FileIo::RenameFile(PathOf("gone"), PathOf("elsewhere")));
+    FileIo::SetWrittenHook(nullptr);
+    EXPECT_TRUE(FileIo::WriteFileAtomic(PathOf("kwpp"), "v3"));
+    EXPECT_EQ(told, (std::vector<std::string>{PathOf("kwpp"), movedTo}));
 }
 
 }  // namespace
