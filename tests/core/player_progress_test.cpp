@@ -179,6 +179,14 @@ protected:
         ::setenv("TZ", zone, 1);
         ::tzset();
     }
+    // Whether TZ sets the local zone here. In the web build the C library takes local time from
+    // the JavaScript host's own zone, whatever TZ says.
+    static bool ZoneFollowsTz() {
+        UseZone("EAST-2");
+        const std::time_t noon = 12 * 3600;
+        std::tm local{};
+        return ::localtime_r(&noon, &local) && local.tm_hour == 14;
+    }
 
 private:
     bool hadZone_ = false;
@@ -194,6 +202,7 @@ TEST_F(TimeZoneTest, MinutesSinceYearOneUseLocalTime) {
         double offsetMinutes;
     };
     const Case cases[] = {{"UTC0", 0}, {"EAST-2", 120}, {"WEST+5", -300}, {"HALF-5:30", 330}};
+    if (!ZoneFollowsTz()) GTEST_SKIP() << "this platform's local time ignores TZ (it follows the host's zone)";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zone);
         UseZone(c.zone);

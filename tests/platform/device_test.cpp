@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -50,14 +51,21 @@ TEST(HapticsBackendTest, ClearingTheBackendLeavesAnUnsupportedNullBackend) {
 
 TEST(AnalyticsTimestampTest, FormatsUtcToTheSecond) {
     const struct {
-        std::time_t t;
+        long long t;
         const char* text;
     } cases[] = {
         {0, "1970-01-01T00:00:00Z"},          {946684799, "1999-12-31T23:59:59Z"},
         {951825600, "2000-02-29T12:00:00Z"},  {kDecember22, "2026-12-22T23:59:59Z"},
         {2147483648, "2038-01-19T03:14:08Z"},  // past the 32-bit second counter
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatUtcTimestamp(c.t), c.text) << c.t;
+    for (const auto& c : cases) {
+        // The web build's time_t has 32 bits: its clock cannot name a second past 2038 at all.
+        if (c.t > std::numeric_limits<std::time_t>::max()) {
+            std::printf("[   NOTE   ] %s is past this platform's 32-bit time_t\n", c.text);
+            continue;
+        }
+        EXPECT_EQ(FormatUtcTimestamp(static_cast<std::time_t>(c.t)), c.text) << c.t;
+    }
 }
 
 class AnalyticsFileTest : public ::testing::Test {

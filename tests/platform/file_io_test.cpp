@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -79,13 +82,13 @@ TEST_F(FileIoTest, FailedWriteKeepsThePreviousFileAndRemovesTheTemporary) {
     struct Case {
         const char* name;
         size_t failAt;  // the fault fires when this many bytes are written
-        const char* reason;
+        int reason;     // the error the message names, in the C library's own words
     };
     const Case cases[] = {
-        {"nothing written", 0, "No space left"},
-        {"after one byte", 1, "No space left"},
-        {"half written", 32, "No space left"},
-        {"all written, flush fails", 64, "Input/output error"},
+        {"nothing written", 0, ENOSPC},
+        {"after one byte", 1, ENOSPC},
+        {"half written", 32, ENOSPC},
+        {"all written, flush fails", 64, EIO},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +97,7 @@ TEST_F(FileIoTest, FailedWriteKeepsThePreviousFileAndRemovesTheTemporary) {
         std::string error;
         EXPECT_FALSE(FileIo::WriteFileAtomic(PathOf("save"), after, &error));
         FileIo::SetWriteFaultForTesting(nullptr);
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(std::strerror(c.reason)), std::string::npos) << error;
         EXPECT_EQ(Content("save"), before);
         EXPECT_EQ(Names(), std::vector<std::string>{"save"});
     }
@@ -120,8 +123,12 @@ TEST_F(FileIoTest, WriteIntoAMissingFolderFails) {
 TEST_F(FileIoTest, ReadRefusesWhatIsNotARegularFile) {
     fs::create_directory(PathOf("folder"));
     ASSERT_EQ(::mkfifo(PathOf("pipe").c_str(), 0600), 0);  // opening it must not wait for a writer
+    // Node's file system (the web build's tests) has no pipes: mkfifo makes a plain file there.
+    const bool pipes = fs::is_fifo(PathOf("pipe"));
+    if (!pipes) std::printf("[   NOTE   ] this file system makes no pipes; the pipe case is left out\n");
     for (const char* name : {"missing", "folder", "pipe"}) {
         SCOPED_TRACE(name);
+        if (!pipes && std::string(name) == "pipe") continue;
         std::string out = "stale";
         std::string error;
         EXPECT_FALSE(FileIo::ReadWholeFile(PathOf(name), out, &error));
