@@ -109,10 +109,10 @@ add_dependencies(towertide_web tt_web_font)
 target_link_libraries(towertide_web PRIVATE tt_app_web)
 target_link_options(towertide_web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS,IDBFS -lidbfs.js -sEXIT_RUNTIME=0
+  -lidbfs.js -sEXIT_RUNTIME=0 "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${TT_WEB_FONT}@/font/ui.ttf")
 # The link reads these; a changed level or font relinks the page.
-set_property(TARGET towertide_web APPEND PROPERTY LINK_DEPENDS ${TT_CONTENT_FILES} ${TT_WEB_FONT})
+set_property(TARGET towertide_web APPEND PROPERTY LINK_DEPENDS ${TT_CONTENT_FILES} ${TT_WEB_FONT}
+  ${CMAKE_SOURCE_DIR}/web/pre.js)
 set_target_properties(towertide_web PROPERTIES OUTPUT_NAME towertide RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
-target_compile_definitions(towertide_web PRIVATE TT_WEB_CONTENT_DIR="/content")

@@ -57,15 +57,16 @@ EM_JS(int, TtCanVibrate, (), {
 struct BrowserRun {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     SceneRenderer renderer;
-    bool paused = false;   // the application pause was sent and not yet undone
-    bool hidden = false;   // the page is not visible
-    bool blurred = false;  // the page has lost the keyboard focus
-    bool firstFrameShown = false;
-    bool mouseDown = false;      // the left button went down on the canvas and is not yet up
-    std::map<int, int> touches;  // touch identifier -> pointer id; the first finger down is 0
-    int drawW = 1, drawH = 1;    // canvas pixels
-    double cssW = 1, cssH = 1;   // canvas size in CSS pixels
-    double lastMs = 0;           // time of the last frame that ran
+    bool paused = false;           // the application pause was sent and not yet undone
+    bool hidden = false;           // the page is not visible
+    bool blurred = false;          // the page has lost the keyboard focus
+    bool firstFrameShown = false;  // the page has been told the first frame is drawn
+    bool mouseDown = false;        // the left button went down on the canvas and is not yet up
+    std::map<int, int> touches;    // touch identifier -> pointer id; the first finger down is 0
+    int drawW = 1, drawH = 1;      // canvas pixels
+    double cssW = 1, cssH = 1;     // canvas size in CSS pixels
+    double lastMs = 0;             // time of the last frame that ran
+    bool backKeyHeld = false;      // the back button pressed Escape; it is let go the next frame
     Engine::HookId hook{};
 };
 
@@ -232,6 +233,10 @@ void Frame() {
     run.lastMs = now;
     UpdateSize(run);
     Engine::Frame(dt);
+    if (run.backKeyHeld) {
+        run.backKeyHeld = false;
+        InputRecorder::Inject(InputEvent::KeyUp(KeyCode::Escape));
+    }
     if (Application::quitRequested()) {
         EndRun(run);
         return;
@@ -322,3 +327,12 @@ bool OffscreenAvailable() { return false; }
 void ReleaseOffscreen() {}
 
 }  // namespace tt::render
+
+// The page's back button: one press of the back key (Escape), held for one frame so the game sees
+// it go down.
+extern "C" EMSCRIPTEN_KEEPALIVE void TtWebBack() {
+    auto& run = tt::render::Run();
+    if (!run || run->backKeyHeld) return;
+    run->backKeyHeld = true;
+    tt::InputRecorder::Inject(tt::InputEvent::KeyDown(tt::KeyCode::Escape));
+}
