@@ -2,10 +2,13 @@
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD  ?= build-web
+WEB_HOST   ?= 127.0.0.1
+WEB_PORT   ?= 8640
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps build play test test-sanitize bench fuzz clean callgrind
+.PHONY: deps build play test test-sanitize bench fuzz clean callgrind web web-node web-serve test-web bench-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -46,5 +49,40 @@ callgrind: build
 	@bash scripts/install-deps.sh callgrind
 	BUILD=$(BUILD) bash tools/callgrind.sh
 
+# ---- the web build (cmake/web.cmake, web/) ----
+# emscripten's optimiser runs on node and needs Debian's node modules (node-acorn), which a node
+# from elsewhere does not look for by itself.
+EMSDK_ENV := NODE_PATH=/usr/share/nodejs
+
+$(WEB_BUILD)/build.ninja:
+	@bash scripts/install-deps.sh web
+	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+
+# The icons are the desktop game's own screenshot of the castle, so the site needs the game.
+web: $(WEB_BUILD)/build.ninja $(BUILD)/build.ninja
+	@bash scripts/install-deps.sh web
+	cmake --build $(BUILD) -j $(JOBS) --target towertide
+	$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target towertide_web
+	/usr/bin/python3 web/tools/build_site.py --page $(WEB_BUILD)/page --game $(BUILD)/towertide --out $(WEB_BUILD)/site
+
+web-node: $(WEB_BUILD)/build.ninja
+	@bash scripts/install-deps.sh web
+	$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target towertide_node
+
+# WEB_HOST=0.0.0.0 lets a phone on the same network in (see the README on what it needs).
+web-serve: web
+	node web/tools/serve.mjs --root $(WEB_BUILD)/site --host $(WEB_HOST) --port $(WEB_PORT)
+
+# The node leg (the headless game and the suites against the desktop build) and the browser leg.
+test-web: web web-node
+	@bash scripts/install-deps.sh web-test
+	cmake --build $(BUILD) -j $(JOBS) --target towertide
+	$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target towertide_tests_node
+	BUILD=$(BUILD) WEB_BUILD=$(WEB_BUILD) node --test tests/web/node.test.mjs tests/web/browser.test.mjs
+
+bench-web: web web-node
+	@bash scripts/install-deps.sh web-test
+	BUILD=$(BUILD) WEB_BUILD=$(WEB_BUILD) node bench/web_bench.mjs
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -5,7 +5,13 @@
 #   scripts/install-deps.sh        the packages of the build, the tests and the game
 #   scripts/install-deps.sh fuzz   those and the compiler of the fuzzers (make fuzz)
 #   scripts/install-deps.sh callgrind   those and valgrind (make callgrind)
+#   scripts/install-deps.sh web    those and the web build's: emscripten, the font cutter, the
+#                                  icon maker (make web, make web-node)
+#   scripts/install-deps.sh web-test   those, chromium, and the browser driver from npm
+#                                  (playwright-core, into build-web/npm; it never downloads a
+#                                  browser of its own) for make test-web and make bench-web
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake ninja-build make pkg-config
@@ -18,15 +24,42 @@ case "${1:-}" in
   "") ;;
   fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
   callgrind) packages+=(valgrind) ;;
-  *) echo "install-deps: unknown argument '$1' (expected nothing, fuzz or callgrind)" >&2; exit 2 ;;
+  web | web-test)
+    # emscripten's own optimiser needs node-acorn (a dependency); fonttools and pil for the
+    # system python, which the web tools run.
+    packages+=(emscripten node-acorn python3-fonttools python3-pil)
+    if [[ "$1" == web-test ]]; then
+      packages+=(chromium)
+      command -v node >/dev/null 2>&1 || packages+=(nodejs)
+      command -v npm >/dev/null 2>&1 || packages+=(npm)
+    fi
+    ;;
+  *) echo "install-deps: unknown argument '$1' (expected nothing, fuzz, callgrind, web or web-test)" >&2; exit 2 ;;
 esac
+
+# The browser driver of the web tests, at the version tests/web/package-lock.json names,
+# installed again only when that file changes.
+install_npm_packages() {
+  [[ "${1:-}" == web-test ]] || return 0
+  local dest=build-web/npm
+  if cmp -s tests/web/package-lock.json "$dest/package-lock.json" && [[ -d "$dest/node_modules/playwright-core" ]]; then
+    return 0
+  fi
+  echo "install-deps: installing the web tests' npm packages into $dest" >&2
+  mkdir -p "$dest"
+  cp tests/web/package.json tests/web/package-lock.json "$dest/"
+  (cd "$dest" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+}
 
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -eq 0 ]]; then
+  install_npm_packages "${1:-}"
+  exit 0
+fi
 
 echo "install-deps: installing ${missing[*]}" >&2
 if [[ $(id -u) -eq 0 ]]; then
@@ -41,3 +74,4 @@ export DEBIAN_FRONTEND=noninteractive
 # A new machine has no package lists yet; refresh them once before the first install.
 "${run[@]}" apt-get update -q
 "${run[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_npm_packages "${1:-}"
