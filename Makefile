@@ -75,13 +75,14 @@ web-serve: web
 
 # The node leg (the headless game and the suites against the desktop build) and the browser leg.
 test-web: web web-node
-	@bash scripts/install-deps.sh web-test
+	@WEB_BUILD=$(WEB_BUILD) bash scripts/install-deps.sh web-test
 	cmake --build $(BUILD) -j $(JOBS) --target towertide
 	$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target towertide_tests_node
 	BUILD=$(BUILD) WEB_BUILD=$(WEB_BUILD) node --test tests/web/node.test.mjs tests/web/browser.test.mjs
 
 bench-web: web web-node
-	@bash scripts/install-deps.sh web-test
+	@WEB_BUILD=$(WEB_BUILD) bash scripts/install-deps.sh web-test
+	cmake --build $(BUILD) -j $(JOBS) --target towertide towertide_bench
 	BUILD=$(BUILD) WEB_BUILD=$(WEB_BUILD) node bench/web_bench.mjs
 
 clean:

@@ -8,7 +8,7 @@
 #   scripts/install-deps.sh web    those and the web build's: emscripten, the font cutter, the
 #                                  icon maker (make web, make web-node)
 #   scripts/install-deps.sh web-test   those, chromium, and the browser driver from npm
-#                                  (playwright-core, into build-web/npm; it never downloads a
+#                                  (playwright-core, into $WEB_BUILD/npm; it never downloads a
 #                                  browser of its own) for make test-web and make bench-web
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,7 +41,7 @@ esac
 # installed again only when that file changes.
 install_npm_packages() {
   [[ "${1:-}" == web-test ]] || return 0
-  local dest=build-web/npm
+  local dest="${WEB_BUILD:-build-web}/npm"
   if cmp -s tests/web/package-lock.json "$dest/package-lock.json" && [[ -d "$dest/node_modules/playwright-core" ]]; then
     return 0
   fi

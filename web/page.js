@@ -145,10 +145,12 @@
     ttPage: {
       logEveryLine: params.get("log") === "1",
       pixelRatioCap: Number(params.get("dpr")) > 0 ? Number(params.get("dpr")) : 2,
+      frameStats: params.get("stats") === "1" ? [] : null, // per frame: [time, work ms, instances, triangles]
       dataDir: "/data", // the game's --data-dir, kept in IndexedDB
       storageRefused,
       ready() {
         statusBox.hidden = true;
+        window.ttReadyAt = performance.now(); // milliseconds after the navigation began
         window.ttReady = true;
         window.dispatchEvent(new Event("ttready"));
         letNewBuildIn();

@@ -265,7 +265,11 @@ void SceneRenderer::Draw(int width, int height) {
     for (size_t i = 0; i < cams.size(); ++i) DrawCamera(*cams[i], i == 0, width, height);
     DrawUi(width, height);
     gl::BindVertexArray(0);
+#if !defined(__EMSCRIPTEN__)
+    // WebGL answers getError only once the GPU process has run every command before it, which
+    // would stall each frame until it is drawn; there the set-up's check is the only one.
     CheckGlErrors("drawing the frame");
+#endif
 }
 
 void SceneRenderer::DrawUi(int width, int height) {

@@ -45,6 +45,14 @@ EM_JS(void, TtPageEnded, (), {
 EM_JS(double, TtPixelRatioCap, (), {
     return Module.ttPage ? Module.ttPage.pixelRatioCap : 2;
 });
+// With ?stats=1 the page keeps, for each frame, when it ran, the milliseconds of the game's own
+// work (logic and draw submission) and the mesh instances drawn: the benchmark reads them.
+EM_JS(int, TtWantsFrameStats, (), {
+    return Module.ttPage && Module.ttPage.frameStats ? 1 : 0;
+});
+EM_JS(void, TtFrameStats, (double at, double workMs, int instances, int triangles), {
+    Module.ttPage.frameStats.push([at, workMs, instances, triangles]);
+});
 EM_JS(int, TtVibrate, (int ms), {
     return navigator.vibrate ? (navigator.vibrate(ms) ? 1 : 0) : 0;
 });
@@ -67,6 +75,7 @@ struct BrowserRun {
     double cssW = 1, cssH = 1;     // canvas size in CSS pixels
     double lastMs = 0;             // time of the last frame that ran
     bool backKeyHeld = false;      // the back button pressed Escape; it is let go the next frame
+    bool frameStats = false;       // the page asked for each frame's figures (?stats=1)
     Engine::HookId hook{};
 };
 
@@ -233,6 +242,10 @@ void Frame() {
     run.lastMs = now;
     UpdateSize(run);
     Engine::Frame(dt);
+    if (run.frameStats) {
+        const DrawStats& s = run.renderer.lastStats();
+        TtFrameStats(now, emscripten_performance_now() - now, s.instances, s.triangles);
+    }
     if (run.backKeyHeld) {
         run.backKeyHeld = false;
         InputRecorder::Inject(InputEvent::KeyUp(KeyCode::Escape));
@@ -306,6 +319,7 @@ int RunWindowed(const WindowOptions&) {
         return 1;
     }
     Haptics::SetBackend(std::make_unique<BrowserHaptics>());
+    run.frameStats = TtWantsFrameStats() != 0;
     UpdateSize(run);
     run.hook = Engine::AddHook(FramePhase::Render, [] {
         BrowserRun& r = *Run();

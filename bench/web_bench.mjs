@@ -1,0 +1,149 @@
+// The web build's figures, measured in one run beside the desktop build (make bench-web):
+//   - the download: every file of the site, gzipped (goal: at most 1 MB in all);
+//   - page ready: navigation to the first drawn frame (window.ttReadyAt), first and second visit
+//     (goal: at most 1 s);
+//   - level index 11 played by the bot in headless chromium at 390 x 844, device pixel ratio 1:
+//     frames per second and the game's own work per frame (logic and draw submission) in the two
+//     seconds around its heaviest frame (the most mesh instances drawn), beside the desktop
+//     build's frame figures from towertide_bench (goal: 60 frames per second);
+//   - the same level headless under node against the native binary (goal: at most 2x).
+// Prints one table; nothing here is a test, nothing fails on a figure.
+import { execFileSync } from "node:child_process";
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import { cpus } from "node:os";
+import { join, relative, resolve } from "node:path";
+import { gzipSync } from "node:zlib";
+
+import { consoleOf, launchBrowser, NATIVE, NODE_GAME, PHONE, ROOT, run, SITE, waitReady } from "../tests/web/helpers.mjs";
+import { startServer } from "../web/tools/serve.mjs";
+
+const REPEATS = Number(process.env.REPEATS || 5);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const ms = (x) => `${x < 1 ? x.toFixed(3) : x.toFixed(1)} ms`;
+const rows = [];
+const row = (what, figure, goal = "") => {
+  rows.push([what, figure, goal]);
+  console.error(`${what}: ${figure}`);
+};
+
+function filesOf(dir) {
+  return readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    return statSync(path).isDirectory() ? filesOf(path) : [path];
+  });
+}
+
+function downloadSize() {
+  let raw = 0;
+  let packed = 0;
+  const parts = [];
+  for (const file of filesOf(SITE)) {
+    const bytes = readFileSync(file);
+    const gz = gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    packed += gz;
+    parts.push(`${relative(SITE, file)} ${(gz / 1024).toFixed(0)} KiB`);
+  }
+  row("download, every file of the site gzipped -9", `${(packed / 1e6).toFixed(3)} MB (${(raw / 1e6).toFixed(2)} MB unpacked): ${parts.join(", ")}`, "at most 1 MB");
+}
+
+async function pageReady(browser, url) {
+  const first = [];
+  const second = [];
+  for (let i = 0; i < REPEATS; ++i) {
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    await page.goto(url);
+    await waitReady(page);
+    first.push(await page.evaluate(() => window.ttReadyAt));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await waitReady(page);
+    second.push(await page.evaluate(() => window.ttReadyAt));
+    await context.close();
+  }
+  row(`page ready, first visit (median of ${REPEATS}; slowest)`, `${ms(median(first))}; ${ms(Math.max(...first))}`, "at most 1000 ms");
+  row(`page ready, next visit from the offline copy (median of ${REPEATS}; slowest)`, `${ms(median(second))}; ${ms(Math.max(...second))}`, "at most 1000 ms");
+}
+
+async function levelPeak(browser, url) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const log = consoleOf(page);
+  await page.goto(url + "?bot=greedy&level=11&levels=1&seed=1&stats=1&dpr=1&log=1");
+  await waitReady(page);
+  await page.waitForFunction(() => window.ttEnded === true, null, { timeout: 300000, polling: 1000 });
+  const frames = await page.evaluate(() => Module.ttPage.frameStats);
+  const canvas = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.width, c.height]; });
+  await context.close();
+  if (!log.has("level_end") && !log.has("GameoverWin") && !log.has("GameoverLose")) console.error("warning: no level end seen");
+  let peak = 0;
+  for (let i = 1; i < frames.length; ++i) if (frames[i][2] > frames[peak][2]) peak = i;
+  const at = frames[peak][0];
+  const window2s = frames.filter((f) => Math.abs(f[0] - at) <= 1000);
+  const span = window2s[window2s.length - 1][0] - window2s[0][0];
+  const fps = ((window2s.length - 1) * 1000) / span;
+  const work = window2s.map((f) => f[1]);
+  const all = frames.slice(30); // after the first half second
+  const allFps = ((all.length - 1) * 1000) / (all[all.length - 1][0] - all[0][0]);
+  row(`level index 11 in chromium at ${canvas.join(" x ")} px, DPR 1: frames per second in the 2 s around its heaviest frame (${frames[peak][2]} mesh instances, ${frames[peak][3]} triangles)`,
+    `${fps.toFixed(1)} fps (whole level: ${allFps.toFixed(1)} fps over ${all.length} frames)`, "60 fps");
+  row("  the game's own work per frame there (logic and WebGL2 draw submission): mean; 95th percentile; worst",
+    `${ms(work.reduce((a, b) => a + b, 0) / work.length)}; ${ms([...work].sort((a, b) => a - b)[Math.floor(work.length * 0.95)])}; ${ms(Math.max(...work))}`);
+}
+
+function nativeFrames() {
+  const bench = resolve(NATIVE, "..", "towertide_bench");
+  try {
+    const out = execFileSync(bench, ["--benchmark_filter=BM_SimFramePeak/Level11|BM_PlayPeakFrame",
+      "--benchmark_format=json", "--benchmark_min_time=0.5"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+    for (const b of JSON.parse(out).benchmarks) {
+      const unit = { ns: 1e-6, us: 1e-3, ms: 1 }[b.time_unit];
+      const what = b.name.startsWith("BM_SimFramePeak")
+        ? "  native, the same peak: one frame of logic (no drawing), towertide_bench BM_SimFramePeak/Level11"
+        : "  native, the same peak: logic and drawing on Mesa's software renderer, glFinish included, BM_PlayPeakFrame";
+      row(what, ms(b.real_time * unit));
+    }
+  } catch (e) {
+    row("  native frame figures", `not measured (${bench}: ${e.message.split("\n")[0]})`);
+  }
+}
+
+async function headlessLevel() {
+  const args = ["--headless", "--bot", "--level", "11", "--levels", "1", "--seed", "1"];
+  const time = async (binary, extra) => {
+    const times = [];
+    for (let i = 0; i < REPEATS; ++i) {
+      const t0 = process.hrtime.bigint();
+      const r = await run(binary, [...args, ...extra, "--data-dir", `/tmp/tt-bench-web-${process.pid}-${i}`]);
+      if (r.code !== 0) throw new Error(`${binary} failed: ${r.stderr.slice(-500)}`);
+      times.push(Number(process.hrtime.bigint() - t0) / 1e6);
+    }
+    return median(times);
+  };
+  // The same command stopped after its first frame: the start-up (node compiles the wasm).
+  const [native, nativeStart] = [await time(NATIVE, []), await time(NATIVE, ["--frames", "1"])];
+  const [node, nodeStart] = [await time(NODE_GAME, []), await time(NODE_GAME, ["--frames", "1"])];
+  row(`headless level index 11 (seed 1, greedy bot, 4,670 frames), wall clock, median of ${REPEATS}: node / native, the level alone (the whole command less the same command stopped after one frame)`,
+    `${ms(node - nodeStart)} / ${ms(native - nativeStart)} = ${((node - nodeStart) / (native - nativeStart)).toFixed(2)}x`, "at most 2x");
+  row("  the whole command, start-up included: node / native",
+    `${ms(node)} / ${ms(native)} = ${(node / native).toFixed(2)}x (start-up ${ms(nodeStart)} / ${ms(nativeStart)})`);
+}
+
+const server = await startServer({ root: SITE, port: 0 });
+const browser = await launchBrowser();
+const chromiumVersion = `Chromium ${browser.version()}`;
+try {
+  downloadSize();
+  await pageReady(browser, server.url);
+  await levelPeak(browser, server.url);
+  nativeFrames();
+  await headlessLevel();
+} finally {
+  await browser.close();
+  await server.close();
+}
+console.log(`\nweb benchmarks: ${cpus().length} cores (${cpus()[0].model}), node ${process.version}, ${chromiumVersion} headless with SwiftShader WebGL2, site served from 127.0.0.1 with gzip\n`);
+console.log("| what | figure | goal |\n|---|---|---|");
+for (const [what, figure, goal] of rows) console.log(`| ${what} | ${figure} | ${goal} |`);
+process.chdir(ROOT);
