@@ -14,7 +14,7 @@ import { cpus } from "node:os";
 import { join, relative, resolve } from "node:path";
 import { gzipSync } from "node:zlib";
 
-import { consoleOf, launchBrowser, NATIVE, NODE_GAME, PHONE, ROOT, run, SITE, waitReady } from "../tests/web/helpers.mjs";
+import { consoleOf, launchBrowser, NATIVE, NODE_GAME, PHONE, run, SITE, waitReady } from "../tests/web/helpers.mjs";
 import { startServer } from "../web/tools/serve.mjs";
 
 const REPEATS = Number(process.env.REPEATS || 5);
@@ -146,4 +146,3 @@ try {
 console.log(`\nweb benchmarks: ${cpus().length} cores (${cpus()[0].model}), node ${process.version}, ${chromiumVersion} headless with SwiftShader WebGL2, site served from 127.0.0.1 with gzip\n`);
 console.log("| what | figure | goal |\n|---|---|---|");
 for (const [what, figure, goal] of rows) console.log(`| ${what} | ${figure} | ${goal} |`);
-process.chdir(ROOT);

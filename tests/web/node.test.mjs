@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, describe, test } from "node:test";
 
-import { lastJson, NATIVE, NODE_GAME, ROOT, run, WEB_BUILD } from "./helpers.mjs";
+import { lastJson, NATIVE, NODE_GAME, run, WEB_BUILD } from "./helpers.mjs";
 
 const scratch = mkdtempSync(join(tmpdir(), "tt-web-node-"));
 after(() => rmSync(scratch, { recursive: true, force: true }));
@@ -75,4 +75,3 @@ test("the engine and game suites pass under node", async () => {
   assert.match(suites.stdout, /\[  PASSED  \] \d+ tests?\./);
 });
 
-process.chdir(ROOT);

@@ -74,6 +74,7 @@ struct BrowserRun {
     int drawW = 1, drawH = 1;      // canvas pixels
     double cssW = 1, cssH = 1;     // canvas size in CSS pixels
     double lastMs = 0;             // time of the last frame that ran
+    double nextDueMs = 0;          // when the next frame is due at the game's target rate
     bool backKeyHeld = false;      // the back button pressed Escape; it is let go the next frame
     bool frameStats = false;       // the page asked for each frame's figures (?stats=1)
     Engine::HookId hook{};
@@ -231,13 +232,18 @@ void EndRun(BrowserRun& run) {
     TtPageEnded();
 }
 
-// One animation frame. Faster displays (120 Hz phones) skip frames to hold the game's target.
+// One animation frame. Faster displays (90 or 120 Hz phones) skip animation frames so the game
+// runs at its target on average; a frame may come this early and still count as due.
+constexpr double kEarlyMs = 3.0;
+
 void Frame() {
     BrowserRun& run = *Run();
     const double now = emscripten_performance_now();
     const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : kDefaultFrameRate;
     const double budgetMs = 1000.0 / fps;
-    if (run.lastMs > 0 && now - run.lastMs < budgetMs * 0.8) return;
+    if (now < run.nextDueMs - kEarlyMs) return;
+    // Behind by more than a frame (a slow frame, a hidden page): start counting from now.
+    run.nextDueMs = now - run.nextDueMs > budgetMs ? now + budgetMs : run.nextDueMs + budgetMs;
     const double dt = run.lastMs > 0 ? (now - run.lastMs) / 1000.0 : 1.0 / fps;
     run.lastMs = now;
     UpdateSize(run);
