@@ -1,4 +1,6 @@
-# The front door. `make play` and `make test` each install what is missing, build and go.
+# The front door. `make play` and `make test` each install what is missing, build and go:
+# `make play` builds the game alone, `make test` everything (tests, benchmarks) and checks the
+# include layers before it runs the tests.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -19,10 +21,13 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+play: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target towertide
 	./$(BUILD)/towertide $(ARGS)
 
-test: build
+test: deps $(BUILD)/build.ninja
+	bash tools/check_layers.sh
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(SAN_BUILD)/build.ninja: | deps

@@ -11,7 +11,6 @@
 #include "platform/engine/time.h"
 #include "services/haptics_manager.h"
 #include "towers/castle.h"
-#include "ui/gui_manager.h"
 
 namespace tt {
 
@@ -136,10 +135,6 @@ void GameManager::OnApplicationPause(bool paused) {
     if (!paused || !isPrimary) return;
     OnQuitTimeSave();
     UpdateProgress();
-    // A game left in play comes back paused: the Pause popup stops game time and takes the
-    // pointer until the player resumes. The menu and the result screens wait by themselves.
-    if (_gameState == GameState::Gameplay)
-        if (GUIManager* gui = GUIManager::instance.get()) gui->OpenPausePanel();
 }
 
 void GameManager::OnApplicationQuit() {

@@ -38,8 +38,7 @@ public:
 
     void Awake() override;
     void Start() override;
-    // Pause (focus lost): records the quit time and saves; in play it also opens the Pause
-    // popup. Resuming does nothing: the player resumes from the popup.
+    // Pause (focus lost): records the quit time and saves. Resuming does nothing.
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnDestroy() override;

@@ -1,6 +1,7 @@
 #include "ui/gui_manager.h"
 
 #include "core/config_gui.h"
+#include "core/game_manager.h"
 #include "core/message.h"
 #include "core/messenger.h"
 #include "platform/ui/canvas.h"
@@ -50,6 +51,12 @@ void GUIManager::OnDestroy() {
     if (instance.get() != this) return;
     instance = Ref<GUIManager>();
     GUIConfiguration::onGuiVisibilityChanged = nullptr;
+}
+
+void GUIManager::OnApplicationPause(bool paused) {
+    if (!paused || instance.get() != this) return;
+    const GameManager* game = GameManager::cachedInstance();
+    if (game && game->gameState() == GameState::Gameplay) OpenPausePanel();
 }
 
 void GUIManager::OpenMenuPanel() { Open(PanelNameID::Menu, true, true); }

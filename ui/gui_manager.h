@@ -32,6 +32,10 @@ public:
     void OnDisable() override;
     void Start() override;
     void OnDestroy() override;
+    // Focus lost in play: the Pause popup stops game time and takes the pointer until the player
+    // resumes from it, so a game left in play comes back paused. The menu and the result screens
+    // wait by themselves; coming back does nothing.
+    void OnApplicationPause(bool paused) override;
 
 private:
     bool duplicate_ = false;  // a second manager: it removes itself and does nothing else
