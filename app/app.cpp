@@ -3,8 +3,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
-#include <exception>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +14,10 @@
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/json_fields.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/random.h"
-#include "platform/engine/time.h"
 #include "platform/input/recording.h"
 #include "scene/game_setup.h"
 #include "scene/level_file.h"
@@ -34,108 +33,80 @@ constexpr int kExitBadInput = 2;
 constexpr int kScreenshotWidth = 1080;
 constexpr int kScreenshotHeight = 1920;
 
-void PrintExitLine(const HeadlessResult& r, uint64_t hash) {
-    std::printf("{\"event\":\"exit\",\"frames\":%" PRId64 ",\"sim_seconds\":%.3f,\"state_hash\":\"%016" PRIx64 "\"}\n",
-                r.frames, r.simSeconds, hash);
-    std::fflush(stdout);
+// A start that cannot go on: exit status 2 with one line on standard error (none when the cause
+// has reported itself already).
+struct StartFailure {
+    std::string message;
+};
+
+// What a run leaves for the teardown.
+struct RunEnd {
+    int status = 0;
+    std::string exitLine;  // a headless run's last line on standard output, once the engine is down
+};
+
+std::string ExitLine(const HeadlessResult& r, uint64_t hash) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "{\"event\":\"exit\",\"frames\":%" PRId64 ",\"sim_seconds\":%.3f,\"state_hash\":\"%016" PRIx64 "\"}",
+                  r.frames, r.simSeconds, hash);
+    return line;
 }
 
 uint64_t DefaultSeed() { return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()); }
 
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "towertide: %s\n", message.c_str());
-    Log::CloseFile();
-    return kExitBadInput;
-}
-
-// A replay runs with the bot settings its recording was made with.
-void TakeReplayOptions(CommandLine& o) {
-    const auto& opts = InputRecorder::replayOptions();
-    if (auto it = opts.find("bot"); it != opts.end() && !it->second.empty()) o.bot = it->second;
-    if (auto it = opts.find("levels"); it != opts.end() && !it->second.empty()) o.levels = std::stoi(it->second);
-    if (auto it = opts.find("level"); it != opts.end() && !it->second.empty()) o.level = std::stoi(it->second);
-    if (auto it = opts.find("input-type"); it != opts.end()) o.inputType = it->second;
-    if (auto it = opts.find("game-type"); it != opts.end()) o.gameType = it->second;
-}
-
-std::map<std::string, std::string> RecordOptions(const CommandLine& o) {
-    std::map<std::string, std::string> opts;
-    if (o.bot) opts["bot"] = *o.bot;
-    if (o.levels) opts["levels"] = std::to_string(*o.levels);
-    if (o.level) opts["level"] = std::to_string(*o.level);
-    if (!o.inputType.empty()) opts["input-type"] = o.inputType;
-    if (!o.gameType.empty()) opts["game-type"] = o.gameType;
-    return opts;
-}
-
-}  // namespace
-
-int RunApp(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    ParseResult parsed = ParseCommandLine(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "towertide: %s; %s\n", parsed.error.c_str(), UsageLine());
-        return kExitBadInput;
-    }
-    CommandLine o = parsed.options;
-    if (o.help) {
-        std::printf("%s\n", UsageLine());
-        return 0;
-    }
-    if (!o.logFile.empty() && !Log::OpenFile(o.logFile)) return kExitBadInput;
+// The log file, the data and content folders, and the seed. A replay brings its own seed and
+// the bot settings it was recorded with.
+uint64_t Configure(CommandLine& o) {
+    if (!o.logFile.empty() && !Log::OpenFile(o.logFile)) throw StartFailure{};
     if (!o.dataDir.empty()) Paths::SetPersistentDataPath(o.dataDir);
     if (!o.contentDir.empty()) Paths::SetContentPath(o.contentDir);
-
     uint64_t seed = o.seed ? *o.seed : DefaultSeed();
     if (!o.replayFile.empty()) {
-        const auto replaySeed = InputRecorder::StartReplay(o.replayFile);
-        if (!replaySeed) return Fail("cannot replay " + o.replayFile);
+        const std::optional<uint64_t> replaySeed = InputRecorder::StartReplay(o.replayFile);
+        if (!replaySeed) throw StartFailure{"cannot replay " + o.replayFile};
         seed = *replaySeed;
-        TakeReplayOptions(o);
+        if (const std::string error = TakeRecordedOptions(InputRecorder::replayOptions(), o); !error.empty())
+            throw StartFailure{"cannot replay " + o.replayFile + ": " + error};
     }
     Random::InitState(seed);
+    return seed;
+}
 
-    try {
-        // A level file is checked on its own, so one bad listed level does not block the others.
-        if (!o.checkLevel.empty()) {
-            LevelFiles::Check(o.checkLevel);
-            std::printf("%s: ok\n", o.checkLevel.c_str());
-            return 0;
-        }
-        RegisterGame();
-        Configuration::ValidateAll();
-        EnemyWaveSO::ValidateAll();
-    } catch (const ContentError& e) {
-        return Fail(e.what());
-    }
-    // The run's gesture scheme and game type, as the development menu sets them.
+// The scene and its templates, then every configuration asset and wave checked: a content
+// fault stops the start here, before a frame runs.
+void LoadContent() {
+    RegisterGame();
+    Configuration::ValidateAll();
+    EnemyWaveSO::ValidateAll();
+}
+
+// The development aids of the command line: the run's gesture scheme and game type (as the
+// development menu sets them), a fresh record at a chosen level, the recording and the bot.
+void ApplyDevelopmentOptions(const CommandLine& o, uint64_t seed) {
     if (!o.inputType.empty()) GameplayConfiguration::instance()->InputType = *ParseInputTypeOption(o.inputType);
     if (!o.gameType.empty()) GameplayConfiguration::instance()->GameType = *ParseGameTypeOption(o.gameType);
     if (o.level) {
-        // A development aid: a fresh record that starts at the given level.
         PlayerProgress fresh;
         fresh.Level = *o.level;
         PlayerProgressHelper::SavePlayerProgress(&fresh);
     }
-    if (!o.recordFile.empty() && !InputRecorder::StartRecording(o.recordFile, seed, RecordOptions(o)))
-        return Fail("cannot record to " + o.recordFile);
+    if (!o.recordFile.empty() && !InputRecorder::StartRecording(o.recordFile, seed, RecordedOptions(o)))
+        throw StartFailure{"cannot record to " + o.recordFile};
     if (o.bot) BotPlayer::Install(*ParseBotStrategy(*o.bot), o.levels.value_or(0));
+}
 
-    if (!Engine::LoadSceneNow(Scenes::MAIN)) return 1;
-
-    const bool headless = o.headless || !o.screenshotFile.empty();
+bool SaveScreenshot(const std::string& file) {
 #if TT_HAVE_RENDER
-    if (!headless) {
-        const int rc = render::RunWindowed(render::WindowOptions{});
-        InputRecorder::StopRecording();
-        Engine::Shutdown();
-        Log::CloseFile();
-        return rc;
-    }
+    return render::SaveScreenshot(file, kScreenshotWidth, kScreenshotHeight);
 #else
-    if (!headless) std::fprintf(stderr, "towertide: built without a window; running headless\n");
+    (void)file;
+    std::fprintf(stderr, "towertide: built without the renderer; no screenshot\n");
+    return false;
 #endif
+}
 
+RunEnd RunHeadlessToTheEnd(const CommandLine& o) {
     HeadlessLimits limits;
     limits.seconds = o.seconds;
     limits.frames = o.frames;
@@ -143,23 +114,78 @@ int RunApp(int argc, char** argv) {
     limits.realTime = !o.seconds && !o.frames && !o.bot && o.replayFile.empty();
     const HeadlessResult result = RunHeadless(limits);
     // The hash is taken before the quit-time save, which writes the wall-clock time.
-    const uint64_t hash = Engine::StateHash();
-    InputRecorder::StopRecording();
-    int rc = 0;
-#if TT_HAVE_RENDER
-    if (!o.screenshotFile.empty() && !render::SaveScreenshot(o.screenshotFile, kScreenshotWidth, kScreenshotHeight))
-        rc = 1;
-#else
-    if (!o.screenshotFile.empty()) {
-        std::fprintf(stderr, "towertide: built without the renderer; no screenshot\n");
-        rc = 1;
-    }
-#endif
+    RunEnd end{0, ExitLine(result, Engine::StateHash())};
+    if (!o.screenshotFile.empty() && !SaveScreenshot(o.screenshotFile)) end.status = 1;
     Engine::SendApplicationQuit();
+    return end;
+}
+
+// Loads the Main scene and plays it: in the window until it closes, else headless (a
+// screenshot is always taken headless, offscreen).
+RunEnd Run(const CommandLine& o) {
+    if (!Engine::LoadSceneNow(Scenes::MAIN)) return RunEnd{1, ""};
+    if (o.headless || !o.screenshotFile.empty()) return RunHeadlessToTheEnd(o);
+#if TT_HAVE_RENDER
+    // The window sends the application quit itself when it closes.
+    return RunEnd{render::RunWindowed(render::WindowOptions{}), ""};
+#else
+    std::fprintf(stderr, "towertide: built without a window; running headless\n");
+    return RunHeadlessToTheEnd(o);
+#endif
+}
+
+// A level file is checked on its own, so one bad listed level does not hide the others.
+RunEnd CheckLevel(const std::string& file) {
+    LevelFiles::Check(file);
+    std::printf("%s: ok\n", file.c_str());
+    return RunEnd{};
+}
+
+RunEnd Refuse(const std::string& message) {
+    if (!message.empty()) std::fprintf(stderr, "towertide: %s\n", message.c_str());
+    return RunEnd{kExitBadInput, ""};
+}
+
+// The one way out of every start that got past the command line: the recording is closed, the
+// engine is shut down, then the exit line is printed and the log file closed.
+void Teardown(const RunEnd& end) {
+    InputRecorder::StopRecording();
     Engine::Shutdown();
-    PrintExitLine(result, hash);
+    if (!end.exitLine.empty()) std::printf("%s\n", end.exitLine.c_str());
+    std::fflush(stdout);
     Log::CloseFile();
-    return rc;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "towertide: %s; %s\n", parsed.error.c_str(), UsageLine().c_str());
+        return kExitBadInput;
+    }
+    if (parsed.options.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    CommandLine o = parsed.options;
+    RunEnd end;
+    try {
+        const uint64_t seed = Configure(o);
+        if (!o.checkLevel.empty()) {
+            end = CheckLevel(o.checkLevel);
+        } else {
+            LoadContent();
+            ApplyDevelopmentOptions(o, seed);
+            end = Run(o);
+        }
+    } catch (const ContentError& e) {
+        end = Refuse(e.what());
+    } catch (const StartFailure& e) {
+        end = Refuse(e.message);
+    }
+    Teardown(end);
+    return end.status;
 }
 
 }  // namespace tt

@@ -1,9 +1,13 @@
 #pragma once
-// The command line of build/towertide. Parsing never exits: errors come back as text, and the
-// caller prints one usage line and exits with status 2.
+// The command line of build/towertide. One table of options (CommandLineOptions) is what the
+// parser, the one-line usage error and --help all read, so they cannot disagree. Parsing never
+// exits: errors come back as text, and the caller prints one usage line and exits with status 2.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 namespace tt {
@@ -28,12 +32,53 @@ struct CommandLine {
     bool help = false;
 };
 
+// The field an option fills; its type is the kind of value the option takes: a flag, a finite
+// number, a whole number, or a text (a choice when the option lists its choices).
+using OptionField =
+    std::variant<bool CommandLine::*, std::optional<double> CommandLine::*, std::optional<int64_t> CommandLine::*,
+                 std::optional<uint64_t> CommandLine::*, std::optional<int> CommandLine::*, std::string CommandLine::*,
+                 std::optional<std::string> CommandLine::*>;
+
+struct CommandLineOption {
+    std::string_view name = {};                  // "--seconds"
+    std::string_view alias = {};                 // a second spelling ("-h"), or empty
+    std::string_view value = {};                 // how usage and help show the value ("S"); empty: a flag or a choice
+    OptionField field = {};                      // where the value goes
+    std::string_view needs = {};                 // what the usage error asks for ("a folder")
+    std::optional<int64_t> min = {};             // numbers: the least value taken
+    std::vector<std::string_view> choices = {};  // the only values taken, when not empty
+    std::string_view byDefault = {};             // a value that may be left out: what the option takes then
+    bool inUsage = true;                         // shown in the one-line usage
+    bool recorded = false;                       // a recording keeps it, and its replay runs with it
+    std::string_view meaning = {};               // its line in --help and in the README's table
+};
+
+// Two options that exclude each other, or the first needs the second.
+struct CommandLineRule {
+    std::string_view first = {};
+    std::string_view second = {};
+    bool excludes = true;
+    std::string_view why = {};  // added in brackets to the error, or empty
+};
+
+// Every option, in the order of the usage line and --help.
+const std::vector<CommandLineOption>& CommandLineOptions();
+const std::vector<CommandLineRule>& CommandLineRules();
+
 struct ParseResult {
     CommandLine options;
     std::string error;  // empty on success
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
-const char* UsageLine();
+// "usage: towertide [--headless] ..." on one line.
+const std::string& UsageLine();
+// The usage line, every option with its meaning, and the rules between options.
+std::string HelpText();
+
+// The options a recording keeps (option name without "--", value as text).
+std::map<std::string, std::string> RecordedOptions(const CommandLine& o);
+// Sets the options a recording kept, checked as on the command line; returns the error, or empty.
+std::string TakeRecordedOptions(const std::map<std::string, std::string>& recorded, CommandLine& o);
 
 }  // namespace tt

@@ -3,16 +3,23 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/command_line.h"
 #include "core/encryptor.h"
 
 namespace fs = std::filesystem;
@@ -213,6 +220,200 @@ TEST_F(CliTest, CheckLevelAcceptsShippedLevelsAndNamesTheFaultOfABadOne) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("bad.json"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("waves"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// `text` with every `from` written as `to`.
+std::string Replaced(const std::string& text, std::string_view from, std::string_view to) {
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        if (text.compare(at, from.size(), from) == 0) {
+            out.append(to);
+            at += from.size();
+        } else {
+            out.push_back(text[at++]);
+        }
+    }
+    return out;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t b = text.find_first_not_of(' ');
+    const size_t e = text.find_last_not_of(' ');
+    return b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
+}
+
+using OptionRows = std::vector<std::pair<std::string, std::string>>;
+
+// Option spelling and meaning, one pair per option, as --help prints them (meanings rewrapped).
+OptionRows HelpRows(const std::string& help) {
+    OptionRows rows;
+    std::stringstream ss(help);
+    for (std::string line; std::getline(ss, line);) {
+        const size_t text = line.find_first_not_of(' ');
+        if (text == 2 && line[2] == '-') {
+            const size_t gap = line.find("  ", 2);
+            rows.emplace_back(line.substr(2, gap - 2), gap == std::string::npos ? "" : Trimmed(line.substr(gap)));
+        } else if (text != std::string::npos && text > 2 && !rows.empty()) {
+            std::string& meaning = rows.back().second;
+            if (!meaning.empty()) meaning.push_back(' ');
+            meaning.append(Trimmed(line));
+        }
+    }
+    return rows;
+}
+
+// The rows of the README's command-line table, without the Markdown (backticks, escaped bars).
+OptionRows ReadmeRows(const std::string& readme) {
+    OptionRows rows;
+    const size_t section = readme.find("\n## Command line");
+    const size_t next = readme.find("\n## ", section + 1);
+    std::stringstream ss(readme.substr(section, next - section));
+    auto plain = [](const std::string& cell) { return Replaced(Replaced(cell, "`", ""), "\x01", "|"); };
+    for (std::string line; std::getline(ss, line);) {
+        if (line.rfind("| `-", 0) != 0) continue;
+        const std::string cells = Replaced(line, "\\|", "\x01");
+        const size_t split = cells.find(" | ");
+        const size_t end = cells.rfind(" |");
+        rows.emplace_back(plain(cells.substr(2, split - 2)), plain(cells.substr(split + 3, end - split - 3)));
+    }
+    return rows;
+}
+
+// --help and the README's table come from one table; a change to either side shows here.
+TEST_F(CliTest, HelpListsEveryOptionWithTheMeaningTheReadmeGives) {
+    const RunResult help = RunGame("--help", dir_);
+    ASSERT_EQ(help.status, 0) << help.err;
+    EXPECT_TRUE(help.err.empty()) << help.err;
+    EXPECT_EQ(help.out.rfind("usage: towertide [--headless] [--seconds S | --frames N]", 0), 0u) << help.out;
+    EXPECT_EQ(RunGame("-h", dir_).out, help.out);
+
+    const auto helpRows = HelpRows(help.out);
+    const auto readmeRows = ReadmeRows(ReadText(fs::path(TT_SOURCE_DIR) / "README.md"));
+    ASSERT_EQ(helpRows.size(), tt::CommandLineOptions().size()) << help.out;
+    EXPECT_EQ(readmeRows, helpRows);
+    for (const auto& [option, meaning] : helpRows) EXPECT_FALSE(meaning.empty()) << option;
+    EXPECT_FALSE(fs::exists(dir_ / "data")) << "--help starts nothing";
+}
+
+struct GoodLine {
+    std::vector<std::string> args;
+    std::function<bool(const tt::CommandLine&)> holds;
+    const char* what;
+};
+
+// Each kind of value the table takes, at the edges of what its option allows.
+TEST(CommandLineTable, TakesEachKindOfValueAtItsEdges) {
+    using tt::CommandLine;
+    const GoodLine cases[] = {
+        {{}, [](const CommandLine& o) { return !o.headless && !o.bot && !o.seconds && !o.help; }, "nothing set"},
+        {{"--headless", "--headless"}, [](const CommandLine& o) { return o.headless; }, "a flag twice"},
+        {{"--seconds", "0"}, [](const CommandLine& o) { return o.seconds == 0.0; }, "zero seconds"},
+        {{"--seconds", "-0"}, [](const CommandLine& o) { return o.seconds == 0.0; }, "minus zero is zero"},
+        {{"--seconds", "24.3"}, [](const CommandLine& o) { return o.seconds == 24.3; }, "a fraction"},
+        {{"--frames", "0"}, [](const CommandLine& o) { return o.frames == 0; }, "zero frames"},
+        {{"--seed", "18446744073709551615"},
+         [](const CommandLine& o) { return o.seed == UINT64_MAX; },
+         "the largest seed"},
+        {{"--seed", "1", "--seed", "2"}, [](const CommandLine& o) { return o.seed == 2u; }, "the last one counts"},
+        {{"--level", "-1"}, [](const CommandLine& o) { return o.level == -1; }, "the tutorial"},
+        {{"--bot"}, [](const CommandLine& o) { return o.bot == "greedy"; }, "the bot's default"},
+        {{"--bot", "--levels", "1"},
+         [](const CommandLine& o) { return o.bot == "greedy" && o.levels == 1; },
+         "a flag after --bot is no strategy"},
+        {{"--bot", "idle"}, [](const CommandLine& o) { return o.bot == "idle"; }, "a named strategy"},
+        {{"--input-type", "release", "--game-type", "crossing"},
+         [](const CommandLine& o) { return o.inputType == "release" && o.gameType == "crossing"; },
+         "two choices"},
+        {{"--data-dir", "-d"}, [](const CommandLine& o) { return o.dataDir == "-d"; }, "a folder named -d"},
+        {{"-h"}, [](const CommandLine& o) { return o.help; }, "the short help"},
+    };
+    for (const GoodLine& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tt::ParseResult r = tt::ParseCommandLine(c.args);
+        EXPECT_EQ(r.error, "");
+        EXPECT_TRUE(c.holds(r.options));
+    }
+}
+
+// The usage errors name the option and what it takes; they are built from the table, so one of
+// each kind shows the table's words reach them.
+TEST(CommandLineTable, UsageErrorsNameTheOptionAndWhatItTakes) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--seconds", "-1"}, "--seconds needs a number of seconds (0 or more)"},
+        {{"--level", "-2"}, "--level needs a level index (-1 or more)"},
+        {{"--bot", "--levels", "0"}, "--levels needs a whole number (1 or more)"},
+        {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--screenshot"}, "--screenshot needs a PNG file"},
+        {{"--bot", "smart"}, "--bot takes greedy or idle, not 'smart'"},
+        {{"--input-type", "swipe"}, "--input-type takes circle, all, hold or release"},
+        {{"--game-type"}, "--game-type takes classic or crossing"},
+        {{"--seconds=2"}, "unknown argument '--seconds=2'"},
+        {{"--frames", "2", "--seconds", "1"}, "--seconds and --frames exclude each other"},
+        {{"--levels", "2"}, "--levels needs --bot"},
+        {{"--replay", "r", "--bot"}, "--bot and --replay exclude each other (a recording names its bot)"},
+    };
+    for (const auto& [args, error] : cases) {
+        SCOPED_TRACE(error);
+        EXPECT_EQ(tt::ParseCommandLine(args).error, error);
+    }
+    EXPECT_EQ(tt::UsageLine(),
+              "usage: towertide [--headless] [--seconds S | --frames N] [--data-dir DIR] [--content DIR] "
+              "[--seed N] [--log FILE] [--bot [greedy|idle]] [--levels N] [--level L] [--record FILE | "
+              "--replay FILE] [--screenshot FILE.png] [--input-type circle|all|hold|release] "
+              "[--game-type classic|crossing] [--check-level FILE]");
+}
+
+// A recording keeps the bot settings its replay runs with; what it keeps is read back through the
+// same checks as the command line.
+TEST(CommandLineTable, ARecordingKeepsTheBotSettingsAndReadsThemBackChecked) {
+    const tt::ParseResult recorded = tt::ParseCommandLine(
+        {"--bot", "idle", "--levels", "3", "--level", "-1", "--input-type", "hold", "--seed", "7", "--headless"});
+    ASSERT_EQ(recorded.error, "");
+    const std::map<std::string, std::string> kept = tt::RecordedOptions(recorded.options);
+    EXPECT_EQ(kept, (std::map<std::string, std::string>{
+                        {"bot", "idle"}, {"levels", "3"}, {"level", "-1"}, {"input-type", "hold"}}));
+    tt::CommandLine replayed;
+    EXPECT_EQ(tt::TakeRecordedOptions(kept, replayed), "");
+    EXPECT_EQ(replayed.bot, "idle");
+    EXPECT_EQ(replayed.levels, 3);
+    EXPECT_EQ(replayed.level, -1);
+    EXPECT_EQ(replayed.inputType, "hold");
+    EXPECT_FALSE(replayed.seed) << "the seed has a line of its own in a recording";
+}
+
+// A hand-edited or damaged recording stops the start with one line instead of running with a
+// value the command line would refuse.
+TEST_F(CliTest, ReplayWithABadOptionStopsWithOneLine) {
+    const std::string rec = (dir_ / "run.jsonl").string();
+    const RunResult made = RunGame("--headless --bot --level 0 --levels 1 --seed 9 --frames 30 --record " + rec +
+                                       " --data-dir " + (dir_ / "a").string(),
+                                   dir_);
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::string body = ReadText(rec);
+    body.erase(0, body.find('\n'));
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("levels":"x")", "--levels needs a whole number (1 or more)"},
+        {R"("levels":0)", "--levels needs a whole number (1 or more)"},
+        {R"("bot":"smart")", "--bot takes greedy or idle, not 'smart'"},
+        {R"("input-type":"swipe")", "--input-type takes circle, all, hold or release"},
+        {R"("game-type":"co-op")", "--game-type takes classic or crossing"},
+        {R"("level":"-7")", "--level needs a level index (-1 or more)"},
+    };
+    for (const auto& [option, error] : cases) {
+        SCOPED_TRACE(option);
+        const fs::path bad = dir_ / "bad.jsonl";
+        { std::ofstream(bad) << "{\"seed\":9," << option << "}" << body; }
+        const RunResult r =
+            RunGame("--headless --replay " + bad.string() + " --data-dir " + (dir_ / "b").string(), dir_);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("towertide: cannot replay " + bad.string() + ": " + error), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
 }
 
 }  // namespace
