@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/device/backend_slot.h"
+
 namespace tt {
 
 class IAnalyticsBackend {
@@ -63,18 +65,11 @@ public:
     std::vector<Report> reports;
 };
 
-class Analytics {
+// Install<T> comes from BackendSlot.
+class Analytics : public BackendSlot<Analytics> {
 public:
     // Installs `backend` for every later report; nullptr restores a new file back end.
     static void SetBackend(std::unique_ptr<IAnalyticsBackend> backend);
-    // Installs a new T and returns it; it lives until the next SetBackend or Install.
-    template <class T, class... Args>
-    static T& Install(Args&&... args) {
-        auto backend = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *backend;
-        SetBackend(std::move(backend));
-        return ref;
-    }
     // The installed back end; never null.
     static IAnalyticsBackend& Backend();
 };

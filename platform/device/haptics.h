@@ -5,8 +5,9 @@
 // installed it is a null back end that does nothing and reports haptics as unsupported.
 #include <memory>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+#include "platform/device/backend_slot.h"
 
 namespace tt {
 
@@ -71,18 +72,11 @@ private:
     std::vector<Entry> calls_;  // every call, in the order it was made
 };
 
-class Haptics {
+// Install<T> comes from BackendSlot.
+class Haptics : public BackendSlot<Haptics> {
 public:
     // Installs `backend` for every later call; nullptr restores the null back end.
     static void SetBackend(std::unique_ptr<IHapticsBackend> backend);
-    // Installs a new T and returns it; it lives until the next SetBackend or Install.
-    template <class T, class... Args>
-    static T& Install(Args&&... args) {
-        auto backend = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *backend;
-        SetBackend(std::move(backend));
-        return ref;
-    }
     // The installed back end; never null.
     static IHapticsBackend& Backend();
 };
