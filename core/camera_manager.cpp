@@ -4,7 +4,7 @@
 
 #include "core/game_manager.h"
 #include "core/message.h"
-#include "core/messenger.h"
+#include "core/state_listener.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/engine/engine.h"
 
@@ -39,15 +39,12 @@ VirtualCamera* View(Transform* parent, const char* name, glm::vec3 position, flo
 
 }  // namespace
 
-void CameraManager::OnEnable() {
-    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this,
-                                                 &CameraManager::OnGameStatePreChange);
-}
+const StateListener<CameraManager> CameraManager::kStateListener{Message::PreGameStateChange,
+                                                                 &CameraManager::OnGameStatePreChange};
 
-void CameraManager::OnDisable() {
-    Messenger<GameState, GameState>::RemoveListener(Message::PreGameStateChange, this,
-                                                    &CameraManager::OnGameStatePreChange);
-}
+void CameraManager::OnEnable() { kStateListener.Add(this); }
+
+void CameraManager::OnDisable() { kStateListener.Remove(this); }
 
 void CameraManager::Start() {
     if (TutorialComesNext()) SetMenuPriority(kMenuOffPriority);

@@ -3,6 +3,7 @@
 // state changes. The gameplay camera's priority lies strictly between 0 and 100, so the menu
 // camera is live at 100 and the gameplay camera is live once the menu camera drops to 0.
 #include "core/game_state.h"
+#include "core/state_listener.h"
 #include "platform/engine/game_object.h"
 
 namespace tt {
@@ -29,6 +30,8 @@ public:
     void Start() override;
 
 private:
+    // Hears "PreGameStateChange" while enabled.
+    static const StateListener<CameraManager> kStateListener;
     void SetMenuPriority(int priority);
 };
 

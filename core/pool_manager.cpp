@@ -1,19 +1,17 @@
 #include "core/pool_manager.h"
 
 #include "core/message.h"
-#include "core/messenger.h"
+#include "core/state_listener.h"
 #include "platform/pool/object_pool.h"
 
 namespace tt {
 
-void PoolManager::OnEnable() {
-    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this, &PoolManager::OnGameStatePreChange);
-}
+const StateListener<PoolManager> PoolManager::kStateListener{Message::PreGameStateChange,
+                                                             &PoolManager::OnGameStatePreChange};
 
-void PoolManager::OnDisable() {
-    Messenger<GameState, GameState>::RemoveListener(Message::PreGameStateChange, this,
-                                                    &PoolManager::OnGameStatePreChange);
-}
+void PoolManager::OnEnable() { kStateListener.Add(this); }
+
+void PoolManager::OnDisable() { kStateListener.Remove(this); }
 
 void PoolManager::OnGameStatePreChange(GameState newGameState, GameState /*previousGameState*/) {
     if (newGameState == GameState::PreGameplay) OnLevelEnd();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/state_listener.h"
 #include "platform/engine/singleton.h"
 
 namespace tt {
@@ -28,6 +29,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Hears "PreGameStateChange" while enabled.
+    static const StateListener<PoolManager> kStateListener;
 };
 
 }  // namespace tt

@@ -3,6 +3,7 @@
 #include "core/configuration.h"
 #include "core/message.h"
 #include "core/messenger.h"
+#include "core/state_listener.h"
 #include "platform/engine/component_extensions.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -27,15 +28,16 @@ void PerfectController::Awake() {
     AllTowers = manager->AllTowers;
 }
 
+const StateListener<PerfectController> PerfectController::kStateListener{Message::PreGameStateChange,
+                                                                         &PerfectController::OnGameStatePreChange};
+
 void PerfectController::OnEnable() {
-    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this,
-                                                 &PerfectController::OnGameStatePreChange);
+    kStateListener.Add(this);
     Messenger<>::AddListener(Message::OnLastWaveStarted, this, &PerfectController::OnLastWaveStarted);
 }
 
 void PerfectController::OnDisable() {
-    Messenger<GameState, GameState>::RemoveListener(Message::PreGameStateChange, this,
-                                                    &PerfectController::OnGameStatePreChange);
+    kStateListener.Remove(this);
     Messenger<>::RemoveListener(Message::OnLastWaveStarted, this, &PerfectController::OnLastWaveStarted);
     StopAllSequences();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/state_listener.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/sequence.h"
 
@@ -38,6 +39,8 @@ public:
     Tower* MinCountTower() const { return minCountTower.get(); }
 
 private:
+    // Hears "PreGameStateChange" while enabled.
+    static const StateListener<PerfectController> kStateListener;
     Sequence PlacePerfects();
     // The first tower, in AllTowers order, holding fewer units than every earlier one and than
     // 100; minCountTower unchanged when none holds fewer than 100.

@@ -3,7 +3,7 @@
 #include "core/configuration.h"
 #include "core/game_manager.h"
 #include "core/message.h"
-#include "core/messenger.h"
+#include "core/state_listener.h"
 #include "economy/upgrade_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/renderers.h"
@@ -31,13 +31,11 @@ void Castle::Awake() {
     hpCanvasGroup = group;
 }
 
-void Castle::OnEnable() {
-    Messenger<GameState, GameState>::AddListener(Message::PostGameStateChange, this, &Castle::OnGameStatePostChange);
-}
+const StateListener<Castle> Castle::kStateListener{Message::PostGameStateChange, &Castle::OnGameStatePostChange};
 
-void Castle::OnDisable() {
-    Messenger<GameState, GameState>::RemoveListener(Message::PostGameStateChange, this, &Castle::OnGameStatePostChange);
-}
+void Castle::OnEnable() { kStateListener.Add(this); }
+
+void Castle::OnDisable() { kStateListener.Remove(this); }
 
 void Castle::Start() {
     CastleTower = GetComponentInChildren<Tower>();

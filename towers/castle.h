@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/state_listener.h"
 #include "platform/engine/game_object.h"
 
 namespace tt {
@@ -80,6 +81,8 @@ public:
     void Start() override;
 
 private:
+    // Hears "PostGameStateChange" while enabled.
+    static const StateListener<Castle> kStateListener;
     void OnGameStatePostChange(GameState newState, GameState previousState);
     void FadeHpBar(float alpha);
     // One hit point off, with the bar and the light haptic.

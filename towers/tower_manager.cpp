@@ -2,22 +2,19 @@
 
 #include "core/configuration.h"
 #include "core/message.h"
-#include "core/messenger.h"
+#include "core/state_listener.h"
 #include "towers/tower.h"
 #include "towers/tower_path.h"
 #include "units/player_unit_visual_paths.h"
 
 namespace tt {
 
-void TowerManager::OnEnable() {
-    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this,
-                                                 &TowerManager::OnGameStatePreChange);
-}
+const StateListener<TowerManager> TowerManager::kStateListener{Message::PreGameStateChange,
+                                                               &TowerManager::OnGameStatePreChange};
 
-void TowerManager::OnDisable() {
-    Messenger<GameState, GameState>::RemoveListener(Message::PreGameStateChange, this,
-                                                    &TowerManager::OnGameStatePreChange);
-}
+void TowerManager::OnEnable() { kStateListener.Add(this); }
+
+void TowerManager::OnDisable() { kStateListener.Remove(this); }
 
 void TowerManager::Start() {
     if (GameplayConfiguration::instance()->GameType == GameType::WithUnitCrossing)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/state_listener.h"
 #include "platform/engine/singleton.h"
 
 namespace tt {
@@ -36,6 +37,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+
+private:
+    // Hears "PreGameStateChange" while enabled.
+    static const StateListener<TowerManager> kStateListener;
 };
 
 }  // namespace tt

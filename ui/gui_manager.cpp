@@ -3,7 +3,7 @@
 #include "core/config_gui.h"
 #include "core/game_manager.h"
 #include "core/message.h"
-#include "core/messenger.h"
+#include "core/state_listener.h"
 #include "platform/ui/canvas.h"
 #include "ui/gui_event_system_lock.h"
 #include "ui/gui_system.h"
@@ -28,15 +28,17 @@ void GUIManager::Awake() {
     instance = this;
 }
 
+const StateListener<GUIManager> GUIManager::kStateListener{Message::PreGameStateChange,
+                                                           &GUIManager::OnGameStatePreChange};
+
 void GUIManager::OnEnable() {
     if (duplicate_) return;
-    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this, &GUIManager::OnGameStatePreChange);
+    kStateListener.Add(this);
 }
 
 void GUIManager::OnDisable() {
     if (duplicate_) return;
-    Messenger<GameState, GameState>::RemoveListener(Message::PreGameStateChange, this,
-                                                    &GUIManager::OnGameStatePreChange);
+    kStateListener.Remove(this);
 }
 
 void GUIManager::Start() {

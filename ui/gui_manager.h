@@ -2,6 +2,7 @@
 // GUIManager: opens the panel of each game state on the state-change bus, and offers the open
 // and close operations that buttons call.
 #include "core/game_state.h"
+#include "core/state_listener.h"
 #include "platform/engine/game_object.h"
 
 namespace tt {
@@ -38,6 +39,8 @@ public:
     void OnApplicationPause(bool paused) override;
 
 private:
+    // Hears "PreGameStateChange" while enabled.
+    static const StateListener<GUIManager> kStateListener;
     bool duplicate_ = false;  // a second manager: it removes itself and does nothing else
 };
 

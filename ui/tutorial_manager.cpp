@@ -3,7 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/message.h"
-#include "core/messenger.h"
+#include "core/state_listener.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
@@ -36,15 +36,12 @@ void TutorialManager::Start() {
     if (CanvasGroup* group = handHolderCanvasGroup.get()) group->alpha = startVisible ? 1.0f : 0.0f;
 }
 
-void TutorialManager::OnEnable() {
-    Messenger<GameState, GameState>::AddListener(Message::PostGameStateChange, this,
-                                                 &TutorialManager::OnGameStateChanged);
-}
+const StateListener<TutorialManager> TutorialManager::kStateListener{Message::PostGameStateChange,
+                                                                     &TutorialManager::OnGameStateChanged};
 
-void TutorialManager::OnDisable() {
-    Messenger<GameState, GameState>::RemoveListener(Message::PostGameStateChange, this,
-                                                    &TutorialManager::OnGameStateChanged);
-}
+void TutorialManager::OnEnable() { kStateListener.Add(this); }
+
+void TutorialManager::OnDisable() { kStateListener.Remove(this); }
 
 void TutorialManager::OnGameStateChanged(GameState newState, GameState /*oldState*/) {
     if (newState == GameState::Gameplay) StartFirstTutorial();

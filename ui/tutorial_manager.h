@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/game_state.h"
+#include "core/state_listener.h"
 #include "platform/engine/sequence.h"
 #include "platform/engine/singleton.h"
 #include "platform/tween/ease.h"
@@ -91,6 +92,8 @@ public:
     glm::vec2 HandTargetFor(glm::vec3 worldPos);
 
 private:
+    // Hears "PostGameStateChange" while enabled.
+    static const StateListener<TutorialManager> kStateListener;
     // Fires the release once the first tower holds a soldier.
     void ReleaseWave();
     // The main camera, taken at creation (taken again at use if there was none).

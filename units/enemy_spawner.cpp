@@ -8,6 +8,7 @@
 #include "core/level_manager.h"
 #include "core/message.h"
 #include "core/messenger.h"
+#include "core/state_listener.h"
 #include "platform/engine/component_extensions.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -35,14 +36,12 @@ void EnemySpawner::Awake() {
     else Log::Warning("EnemySpawner: no EnemySpawnPoint, enemies are placed at the scene root");
 }
 
-void EnemySpawner::OnEnable() {
-    Messenger<GameState, GameState>::AddListener(Message::PostGameStateChange, this, &EnemySpawner::OnGameStateChanged);
-}
+const StateListener<EnemySpawner> EnemySpawner::kStateListener{Message::PostGameStateChange,
+                                                               &EnemySpawner::OnGameStateChanged};
 
-void EnemySpawner::OnDisable() {
-    Messenger<GameState, GameState>::RemoveListener(Message::PostGameStateChange, this,
-                                                    &EnemySpawner::OnGameStateChanged);
-}
+void EnemySpawner::OnEnable() { kStateListener.Add(this); }
+
+void EnemySpawner::OnDisable() { kStateListener.Remove(this); }
 
 void EnemySpawner::OnGameStateChanged(GameState newState, GameState /*previousState*/) {
     if (newState != GameState::Gameplay) return;

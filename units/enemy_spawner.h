@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/game_state.h"
+#include "core/state_listener.h"
 #include "platform/engine/game_object.h"
 #include "units/enemy_wave.h"
 
@@ -96,6 +97,8 @@ public:
     static constexpr float kBodyLifetime = 1.0f;
 
 private:
+    // Hears "PostGameStateChange" while enabled.
+    static const StateListener<EnemySpawner> kStateListener;
     void OnGameStateChanged(GameState newState, GameState previousState);
     // The path a wave walks: its own, or in loop play one of randomPaths.
     Ref<BezierPathComponent> PathForWave(const WavePathData& wave, int waveIndex);

@@ -2,8 +2,8 @@
 
 #include "core/config_gameplay.h"
 #include "core/message.h"
-#include "core/messenger.h"
 #include "core/pool_manager.h"
+#include "core/state_listener.h"
 #include "platform/engine/log.h"
 #include "platform/pool/object_pool.h"
 #include "towers/tower.h"
@@ -17,14 +17,12 @@ void PlayerUnit::Awake() {
     gameObject()->AddComponent<PlayerUnitCrossing>();
 }
 
-void PlayerUnit::OnEnable() {
-    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this, &PlayerUnit::OnGameStatePreChange);
-}
+const StateListener<PlayerUnit> PlayerUnit::kStateListener{Message::PreGameStateChange,
+                                                           &PlayerUnit::OnGameStatePreChange};
 
-void PlayerUnit::OnDisable() {
-    Messenger<GameState, GameState>::RemoveListener(Message::PreGameStateChange, this,
-                                                    &PlayerUnit::OnGameStatePreChange);
-}
+void PlayerUnit::OnEnable() { kStateListener.Add(this); }
+
+void PlayerUnit::OnDisable() { kStateListener.Remove(this); }
 
 void PlayerUnit::OnGameStatePreChange(GameState newState, GameState /*previousState*/) {
     if (newState == GameState::PostGameplay) ReturnToPool();

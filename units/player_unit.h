@@ -5,6 +5,7 @@
 // more unit and the soldier goes back to its pool. Soldiers are only ever despawned, never
 // destroyed, and none is left walking once a level ends.
 #include "core/game_state.h"
+#include "core/state_listener.h"
 #include "platform/engine/game_object.h"
 
 namespace tt {
@@ -33,6 +34,8 @@ public:
     void OnDisable() override;
 
 private:
+    // Hears "PreGameStateChange" while enabled.
+    static const StateListener<PlayerUnit> kStateListener;
     // The movement on the same object; looked up again if it went missing.
     Ref<UnitMovement> unitMovement;
     // Receives the soldier on arrival; not owned.
