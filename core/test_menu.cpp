@@ -13,10 +13,12 @@
 namespace tt {
 namespace {
 
-void Choose(GameType gameType, InputType inputType) {
+// What every button does: write the two fields into the loaded configuration, then reload Main.
+void ChooseAndLoad(TestMenu& menu, GameType gameType, InputType inputType) {
     GameplayConfiguration* config = GameplayConfiguration::instance();
     config->GameType = gameType;
     config->InputType = inputType;
+    menu.LoadMainScene();
 }
 
 // Layout of the panel on the 1080x1920 canvas: four wide buttons stacked in the middle.
@@ -51,24 +53,16 @@ void MenuButton(GameObject* panel, int row, const char* label, TestMenu* menu, v
 
 }  // namespace
 
-void TestMenu::UI_Classic() {
-    Choose(GameType::Classic, InputType::TapAndHold_CircleRange);
-    LoadMainScene();
-}
+void TestMenu::UI_Classic() { ChooseAndLoad(*this, GameType::Classic, InputType::TapAndHold_CircleRange); }
 
 void TestMenu::UI_UnitCrossing() {
-    Choose(GameType::WithUnitCrossing, InputType::TapAndHold_GetFromAllTowers);
-    LoadMainScene();
+    ChooseAndLoad(*this, GameType::WithUnitCrossing, InputType::TapAndHold_GetFromAllTowers);
 }
 
-void TestMenu::UI_DragAndDrop() {
-    Choose(GameType::Classic, InputType::DragAndHold_State);
-    LoadMainScene();
-}
+void TestMenu::UI_DragAndDrop() { ChooseAndLoad(*this, GameType::Classic, InputType::DragAndHold_State); }
 
 void TestMenu::UI_UnitCrossingDragAndDrop() {
-    Choose(GameType::WithUnitCrossing, InputType::DragAndHold_State);
-    LoadMainScene();
+    ChooseAndLoad(*this, GameType::WithUnitCrossing, InputType::DragAndHold_State);
 }
 
 void TestMenu::LoadMainScene() {

@@ -222,12 +222,19 @@ private:
         }
     }
 
-    void CheckTowerName(const std::string& name, const std::string& path) const {
+    // A name is set and unique in its list; the error names the entry that has it already.
+    template <class Entry>
+    void CheckNewName(const std::string& name, const std::string& path, const std::vector<Entry>& earlier,
+                      std::string_view listKey) const {
         if (name.empty()) Fail(path, "must not be empty");
+        for (std::size_t j = 0; j < earlier.size(); ++j)
+            if (earlier[j].name == name)
+                Fail(path, Quoted(name) + " is already the name of " + JsonIndexPath(listKey, j));
+    }
+
+    void CheckTowerName(const std::string& name, const std::string& path) const {
         if (name == LevelFiles::CASTLE_TOWER) Fail(path, "\"Castle\" names the castle's tower");
-        for (std::size_t j = 0; j < level_.towers.size(); ++j)
-            if (level_.towers[j].name == name)
-                Fail(path, Quoted(name) + " is already the name of " + JsonIndexPath("towers", j));
+        CheckNewName(name, path, level_.towers, "towers");
     }
 
     // The tower of that name (the castle tower included), or none.
@@ -292,11 +299,7 @@ private:
             r.fields().Read("name", p.name);
             p.points = Points(*r.Structured("points"), r.PathOf("points"), kEnemyArea);
             r.Done();
-            if (p.name.empty()) Fail(r.PathOf("name"), "must not be empty");
-            for (std::size_t j = 0; j < level_.enemyPaths.size(); ++j)
-                if (level_.enemyPaths[j].name == p.name)
-                    Fail(r.PathOf("name"),
-                         Quoted(p.name) + " is already the name of " + JsonIndexPath("enemyPaths", j));
+            CheckNewName(p.name, r.PathOf("name"), level_.enemyPaths, "enemyPaths");
             if (p.points.size() < 2)
                 Fail(r.PathOf("points"), "must hold at least 2 points, got " + std::to_string(p.points.size()));
             if (const auto k = AnchorTooClose(p.points))

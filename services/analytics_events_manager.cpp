@@ -1,14 +1,10 @@
 #include "services/analytics_events_manager.h"
 
+#include "services/service_instance.h"
+
 namespace tt {
 
-void AnalyticsEventsManager::Awake() {
-    if (!instance) {
-        instance = this;
-    } else if (instance.get() != this) {
-        GameObject::Destroy(this);
-    }
-}
+void AnalyticsEventsManager::Awake() { ClaimServiceInstance(instance, this); }
 
 // The service needs nothing at the first frame or on pause; the hooks stay so that it has a
 // place to start from.

@@ -4,16 +4,11 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "services/service_instance.h"
 
 namespace tt {
 
-void SocialSdkManager::Awake() {
-    if (!instance) {
-        instance = this;
-    } else if (instance.get() != this) {
-        GameObject::Destroy(this);
-    }
-}
+void SocialSdkManager::Awake() { ClaimServiceInstance(instance, this); }
 
 void SocialSdkManager::Start() {}
 

@@ -11,6 +11,22 @@ namespace {
 
 const std::string kNoState;
 
+// A parameter is made by its first set; the map is searched by view, so a set that only changes
+// a value allocates nothing.
+template <class V>
+void SetParameter(std::map<std::string, V, std::less<>>& params, std::string_view name, V value) {
+    auto it = params.find(name);
+    if (it == params.end()) params.emplace(std::string(name), value);
+    else it->second = value;
+}
+
+// A parameter never set reads as false or 0.
+template <class V>
+V GetParameter(const std::map<std::string, V, std::less<>>& params, std::string_view name) {
+    auto it = params.find(name);
+    return it == params.end() ? V{} : it->second;
+}
+
 // The figures' and towers' model states. Lengths are the clips' lengths at speed 1.
 std::vector<AnimatorState> DefaultStates() {
     using K = AnimatorStateKind;
@@ -58,27 +74,13 @@ bool Animator::GetTrigger(std::string_view name) const {
     return std::find(t.begin(), t.end(), name) != t.end();
 }
 
-void Animator::SetBool(std::string_view name, bool value) {
-    auto it = params_.bools.find(name);
-    if (it == params_.bools.end()) params_.bools.emplace(std::string(name), value);
-    else it->second = value;
-}
+void Animator::SetBool(std::string_view name, bool value) { SetParameter(params_.bools, name, value); }
 
-bool Animator::GetBool(std::string_view name) const {
-    auto it = params_.bools.find(name);
-    return it != params_.bools.end() && it->second;
-}
+bool Animator::GetBool(std::string_view name) const { return GetParameter(params_.bools, name); }
 
-void Animator::SetFloat(std::string_view name, float value) {
-    auto it = params_.floats.find(name);
-    if (it == params_.floats.end()) params_.floats.emplace(std::string(name), value);
-    else it->second = value;
-}
+void Animator::SetFloat(std::string_view name, float value) { SetParameter(params_.floats, name, value); }
 
-float Animator::GetFloat(std::string_view name) const {
-    auto it = params_.floats.find(name);
-    return it == params_.floats.end() ? 0.0f : it->second;
-}
+float Animator::GetFloat(std::string_view name) const { return GetParameter(params_.floats, name); }
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
     const AnimatorState* s = FindState(stateName);

@@ -32,21 +32,23 @@ struct PhysicsSystem {
         return s;
     }
 
+    // Lists without search: each member keeps its own position in the field `at` (-1 while it
+    // is in no list); a removal moves the last member into the hole.
     template <class T>
-    static void Add(std::vector<T*>& list, T* item) {
-        if (item->listIndex_ >= 0) return;
-        item->listIndex_ = static_cast<int32_t>(list.size());
+    static void Add(std::vector<T*>& list, T* item, int32_t T::*at = &T::listIndex_) {
+        if (item->*at >= 0) return;
+        item->*at = static_cast<int32_t>(list.size());
         list.push_back(item);
     }
 
     template <class T>
-    static void Remove(std::vector<T*>& list, T* item) {
-        const int32_t i = item->listIndex_;
+    static void Remove(std::vector<T*>& list, T* item, int32_t T::*at = &T::listIndex_) {
+        const int32_t i = item->*at;
         if (i < 0) return;
         list[static_cast<size_t>(i)] = list.back();
-        list[static_cast<size_t>(i)]->listIndex_ = i;
+        list[static_cast<size_t>(i)]->*at = i;
         list.pop_back();
-        item->listIndex_ = -1;
+        item->*at = -1;
     }
 
     static uint64_t UserOf(const Component* c) {
@@ -129,19 +131,10 @@ struct PhysicsSystem {
     static bool IsWallShape(const Collider* c) { return !c->isTrigger() && dynamic_cast<const BoxCollider*>(c); }
 
     void AddWall(Collider* c) {
-        if (c->wallIndex_ >= 0 || !IsWallShape(c)) return;
-        c->wallIndex_ = static_cast<int32_t>(walls.size());
-        walls.push_back(c);
+        if (IsWallShape(c)) Add(walls, c, &Collider::wallIndex_);
     }
 
-    void RemoveWall(Collider* c) {
-        const int32_t i = c->wallIndex_;
-        if (i < 0) return;
-        walls[static_cast<size_t>(i)] = walls.back();
-        walls[static_cast<size_t>(i)]->wallIndex_ = i;
-        walls.pop_back();
-        c->wallIndex_ = -1;
-    }
+    void RemoveWall(Collider* c) { Remove(walls, c, &Collider::wallIndex_); }
 
     void BlockBodies() {
         if (walls.empty() || bodies.empty()) return;

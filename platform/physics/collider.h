@@ -26,6 +26,9 @@ public:
     bool isTrigger() const { return isTrigger_; }
     void set_isTrigger(bool on);
     physics::ColliderId id() const { return id_; }
+    // The middle of the shape, in the object's local space.
+    glm::vec3 center() const { return center_; }
+    void set_center(glm::vec3 c) { Reshape(center_, c); }
 
     void Awake() override;
     void OnEnable() override;
@@ -36,9 +39,16 @@ protected:
     virtual physics::Shape MakeShape() const = 0;
     // Shape fields changed: the world takes the new shape.
     void ShapeChanged();
+    // Sets one shape field, and the world takes the new shape.
+    template <class V>
+    void Reshape(V& field, V value) {
+        field = value;
+        ShapeChanged();
+    }
 
 private:
     friend struct PhysicsSystem;
+    glm::vec3 center_{0.0f};
     physics::ColliderId id_;
     bool isTrigger_ = false;
     uint64_t seenStamp_ = ~0ull;  // transform change stamp of the last pose sent to the world
@@ -49,74 +59,42 @@ private:
 
 class SphereCollider : public Collider {
 public:
-    glm::vec3 center() const { return center_; }
     float radius() const { return radius_; }
-    void set_center(glm::vec3 c) {
-        center_ = c;
-        ShapeChanged();
-    }
-    void set_radius(float r) {
-        radius_ = r;
-        ShapeChanged();
-    }
+    void set_radius(float r) { Reshape(radius_, r); }
 
 protected:
-    physics::Shape MakeShape() const override { return physics::Sphere{center_, radius_}; }
+    physics::Shape MakeShape() const override { return physics::Sphere{center(), radius_}; }
 
 private:
-    glm::vec3 center_{0.0f};
     float radius_ = 0.5f;
 };
 
 class BoxCollider : public Collider {
 public:
-    glm::vec3 center() const { return center_; }
     glm::vec3 size() const { return size_; }
-    void set_center(glm::vec3 c) {
-        center_ = c;
-        ShapeChanged();
-    }
-    void set_size(glm::vec3 s) {
-        size_ = s;
-        ShapeChanged();
-    }
+    void set_size(glm::vec3 s) { Reshape(size_, s); }
 
 protected:
-    physics::Shape MakeShape() const override { return physics::Box{center_, size_}; }
+    physics::Shape MakeShape() const override { return physics::Box{center(), size_}; }
 
 private:
-    glm::vec3 center_{0.0f};
     glm::vec3 size_{1.0f};
 };
 
+// A capsule along one local axis (0 x, 1 y, 2 z); the height includes both end caps.
 class CapsuleCollider : public Collider {
 public:
-    glm::vec3 center() const { return center_; }
     float radius() const { return radius_; }
     float height() const { return height_; }
     int direction() const { return direction_; }
-    void set_center(glm::vec3 c) {
-        center_ = c;
-        ShapeChanged();
-    }
-    void set_radius(float r) {
-        radius_ = r;
-        ShapeChanged();
-    }
-    void set_height(float h) {
-        height_ = h;
-        ShapeChanged();
-    }
-    void set_direction(int d) {
-        direction_ = d;
-        ShapeChanged();
-    }
+    void set_radius(float r) { Reshape(radius_, r); }
+    void set_height(float h) { Reshape(height_, h); }
+    void set_direction(int d) { Reshape(direction_, d); }
 
 protected:
-    physics::Shape MakeShape() const override { return physics::Capsule{center_, radius_, height_, direction_}; }
+    physics::Shape MakeShape() const override { return physics::Capsule{center(), radius_, height_, direction_}; }
 
 private:
-    glm::vec3 center_{0.0f};
     float radius_ = 0.5f;
     float height_ = 2.0f;
     int direction_ = 1;
