@@ -23,7 +23,7 @@ build: deps $(BUILD)/build.ninja
 
 play: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target towertide
-	./$(BUILD)/towertide $(ARGS)
+	$(BUILD)/towertide $(ARGS)
 
 test: deps $(BUILD)/build.ninja
 	bash tools/check_layers.sh
@@ -38,7 +38,7 @@ test-sanitize: deps $(SAN_BUILD)/build.ninja
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	./$(BUILD)/towertide_bench --benchmark_out=$(BUILD)/bench-results.json --benchmark_out_format=json
+	$(BUILD)/towertide_bench --benchmark_out=$(BUILD)/bench-results.json --benchmark_out_format=json
 
 # The reader fuzzers (tools/fuzz/): FUZZ_SECONDS (default 60) each, one line of figures per fuzzer.
 fuzz:
