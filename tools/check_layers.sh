@@ -11,8 +11,8 @@
 # A folder includes itself and the layers below it. The kernel includes a game folder only where
 # the game's rules make it call the gameplay: those few calls are listed in KERNEL_CALLS below,
 # and a listed call that is no longer made fails too, so the list (and the README's copy) stays
-# true. Only app/ reaches the renderer and the window (platform/render/); window and GL headers
-# stay in platform/render/, file and system headers in platform/. tests/, bench/ and tools/ sit
+# true. Only app/ reaches the renderer and the windows (platform/render/, platform/window/); window
+# and GL headers stay in those two, file and system headers in platform/. tests/, bench/ and tools/ sit
 # above everything and are not checked; nothing includes them.
 #
 #   tools/check_layers.sh [ROOT]    ROOT: the tree to check (default: the one holding this script)
@@ -59,6 +59,8 @@ BEGIN {
         listed[w[1], w[2]] = 1
         order[++listedCount] = w[1] SUBSEP w[2]
     }
+    # The renderer and the windows: the desktop one in render/, the one of the browser in window/.
+    display = "^platform/(render|window)/"
     bad = 0
 }
 function fail(why) {
@@ -87,8 +89,8 @@ skip || !/^[ \t]*#[ \t]*include[ \t]*["<]/ { next }
 include ~ /^</ {
     if (top != "platform" && path ~ /^(filesystem|fstream|dirent\.h|unistd\.h|fcntl\.h|sys\/)/)
         fail("files and the operating system are reached through platform/ (engine/file_io.h, engine/paths.h)")
-    if (file !~ /^platform\/render\// && path ~ /^(SDL|GL\/|GLES|EGL\/|KHR\/|stb)/)
-        fail("the window and OpenGL stay in platform/render/")
+    if (file !~ display && path ~ /^(SDL|GL\/|GLES|EGL\/|KHR\/|stb|emscripten\/)/)
+        fail("the window and OpenGL stay in platform/render/ and platform/window/")
     next
 }
 {
@@ -100,8 +102,8 @@ include ~ /^</ {
         else if (top == "core" && (to in may))
             fail("the kernel includes core/ and platform/ only, apart from the calls listed in tools/check_layers.sh")
         else fail(top "/ may include " may[top] " only")
-    } else if (path ~ /^platform\/render\// && top != "app" && file !~ /^platform\/render\//) {
-        fail("only app/ reaches the renderer and the window")
+    } else if (path ~ display && top != "app" && file !~ display) {
+        fail("only app/ reaches the renderer and the windows")
     }
 }
 END {

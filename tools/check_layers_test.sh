@@ -8,12 +8,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A tree that keeps the rule: every layer, sideways includes among the game folders, the kernel's
-# listed calls, app/ reaching the window.
+# listed calls, app/ reaching the windows, the browser's window drawing through the renderer.
 sound_tree() {
     rm -rf "$work/t" && mkdir -p "$work/t" && cd "$work/t"
-    mkdir -p platform/engine platform/render core towers units ui services scene bot app tests
+    mkdir -p platform/engine platform/render platform/window/browser core towers units ui services scene bot app tests
     printf '#include <vector>\n#include <filesystem>\n' >platform/engine/file_io.cpp
     printf '#include <SDL.h>\n#include "platform/engine/file_io.h"\n' >platform/render/window.cpp
+    printf '%s\n' '#include <emscripten/html5.h>' '#include "platform/render/window.h"' \
+        '#include "platform/window/browser/browser.h"' >platform/window/browser/browser_window.cpp
     printf '#include "platform/engine/file_io.h"\n#include <string>\n' >core/messenger.h
     printf '%s\n' '#include "core/messenger.h"' '#include "services/haptics_manager.h"' \
         '#include "towers/castle.h"' >core/game_manager.cpp
@@ -27,6 +29,7 @@ sound_tree() {
     printf '#include "units/enemy_spawner.h"\n' >bot/bot_player.cpp
     printf '%s\n' '#include "scene/game_setup.h"' '#include "bot/bot_player.h"' \
         '#include "platform/render/window.h"' '#include <cstdio>' >app/app.cpp
+    printf '#include "app/app.h"\n#include "platform/window/browser/browser.h"\n' >app/web_main.cpp
     printf '#include "app/app.h"\n#include <fstream>\n#include <SDL.h>\n' >tests/app_test.cpp
 }
 
@@ -57,6 +60,8 @@ cases=(
     'ui/hud.cpp|#include "platform/render/window.h"|1'
     'scene/templates.cpp|#include "platform/render/meshes.h"|1'
     'ui/hud.cpp|#include <SDL.h>|1'
+    'units/enemy.cpp|#include "platform/window/browser/browser.h"|1'
+    'core/save.cpp|#include <emscripten/html5.h>|1'
     'core/gl.cpp|#include <GL/gl.h>|1'
     'platform/engine/log.cpp|#include <EGL/egl.h>|1'
     'core/save.cpp|#include <fstream>|1'
