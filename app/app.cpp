@@ -30,8 +30,6 @@ namespace tt {
 namespace {
 
 constexpr int kExitBadInput = 2;
-constexpr int kScreenshotWidth = 1080;
-constexpr int kScreenshotHeight = 1920;
 
 // A start that cannot go on: exit status 2 with one line on standard error (none when the cause
 // has reported itself already).
@@ -96,9 +94,10 @@ void ApplyDevelopmentOptions(const CommandLine& o, uint64_t seed) {
     if (o.bot) BotPlayer::Install(*ParseBotStrategy(*o.bot), o.levels.value_or(0));
 }
 
+// The last frame at the full portrait size, 1080 x 1920.
 bool SaveScreenshot(const std::string& file) {
 #if TT_HAVE_RENDER
-    return render::SaveScreenshot(file, kScreenshotWidth, kScreenshotHeight);
+    return render::SaveScreenshot(file, 1080, 1920);
 #else
     (void)file;
     std::fprintf(stderr, "towertide: built without the renderer; no screenshot\n");
