@@ -7,6 +7,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/engine/engine_internal.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/templates.h"
@@ -292,8 +293,8 @@ struct EngineInternals {
             for (Handle h : *batch) {
                 Object* o = detail::Resolve(h);
                 if (!o) continue;
-                if (auto* go = dynamic_cast<GameObject*>(o)) Engine::DestroyObjectNow(go);
-                else if (auto* c = dynamic_cast<Component*>(o)) Engine::DestroyComponentNow(c);
+                if (auto* go = dynamic_cast<GameObject*>(o)) DestroyObject(go);
+                else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponent(c);
             }
         }
     }
@@ -306,6 +307,43 @@ struct EngineInternals {
         ScratchLists<Transform*>::Lease kids(TransformScratch());  // OnDestroy may reparent children
         kids->assign(go->transform()->children().begin(), go->transform()->children().end());
         for (Transform* k : *kids) DestroyCallbacks(k->gameObject());
+    }
+
+    static void DestroyObject(GameObject* go) {
+        if (!go) return;
+        if (go->isLive()) {
+            // Disable callbacks first (as for a deactivation), then the destroy callbacks.
+            go->destroyPending_ = true;
+            if (go->activeInHierarchy()) {
+                go->activeSelf_ = false;
+                SetHierarchyActive(go, false);
+                go->activeSelf_ = true;
+            }
+            DestroyCallbacks(go);
+            MarkLive(go, false);
+        }
+        if (go->transform()->parent()) go->transform()->DetachFromParent();
+        else RemoveRoot(go);
+        delete go;
+    }
+
+    static void DestroyComponent(Component* c) {
+        if (!c) return;
+        GameObject* go = c->gameObject();
+        c->destroyPending_ = true;
+        Deactivate(c);
+        SequenceScheduler::StopAll(c);
+        if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+        LeaveLists(c);
+        auto& comps = go->components_;
+        auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == c; });
+        if (it != comps.end()) comps.erase(it);
+    }
+
+    static void EnabledChanged(Component* c) {
+        if (!c->gameObject()->activeInHierarchy() || !c->awoken_) return;
+        if (c->enabled()) Activate(c);
+        else Deactivate(c);
     }
 
     static void RemoveRoot(GameObject* go) {
@@ -328,7 +366,7 @@ struct EngineInternals {
         s.roots = kept;
         s.bulkDestroy = true;
         for (GameObject* go : roots)
-            if (!go->keptAcrossLoads()) Engine::DestroyObjectNow(go);
+            if (!go->keptAcrossLoads()) DestroyObject(go);
         s.bulkDestroy = false;
         s.activeScene = name;
         it->second();
@@ -512,7 +550,7 @@ void Engine::ResetForTesting() {
     std::vector<GameObject*> roots;
     roots.swap(s.roots);
     s.bulkDestroy = true;
-    for (GameObject* go : roots) DestroyObjectNow(go);
+    for (GameObject* go : roots) I::DestroyObject(go);
     s.bulkDestroy = false;
     s.startQueue.clear();
     s.destroyQueue.clear();
@@ -526,62 +564,44 @@ void Engine::ResetForTesting() {
     s.fixedAccumulator = 0.0;
     Time::Reset();
     Application::ClearQuitRequest();
-    for (auto& hook : s.resetHooks) hook();
-}
-
-void Engine::ScheduleDestroy(Object* o) { E().destroyQueue.push_back(o->handle()); }
-
-void Engine::DestroyObjectNow(GameObject* go) {
-    if (!go) return;
-    if (go->isLive()) {
-        // Disable callbacks first (as for a deactivation), then the destroy callbacks.
-        go->destroyPending_ = true;
-        if (go->activeInHierarchy()) {
-            go->activeSelf_ = false;
-            I::SetHierarchyActive(go, false);
-            go->activeSelf_ = true;
-        }
-        I::DestroyCallbacks(go);
-        I::MarkLive(go, false);
+    Application::set_targetFrameRate(-1);
+    // The scene is gone before any service forgets its state, so no destroy callback finds a
+    // service emptied under it. A service may register on its first use from inside a hook;
+    // the walk by index reaches it without invalidating the one running.
+    for (size_t i = 0; i < s.resetHooks.size(); ++i) {
+        const auto hook = s.resetHooks[i];
+        hook();
     }
-    if (go->transform()->parent()) go->transform()->DetachFromParent();
-    else I::RemoveRoot(go);
-    delete go;
 }
 
-void Engine::DestroyComponentNow(Component* c) {
-    if (!c) return;
-    GameObject* go = c->gameObject();
-    c->destroyPending_ = true;
-    I::Deactivate(c);
-    SequenceScheduler::StopAll(c);
-    if (c->awoken_) I::Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
-    I::LeaveLists(c);
-    auto& comps = go->components_;
-    auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == c; });
-    if (it != comps.end()) comps.erase(it);
-}
+// ---- the object model's calls -----------------------------------------------------------------
 
-void Engine::OnActiveMaybeChanged(GameObject* go) {
+namespace engine_internal {
+
+void ScheduleDestroy(Object* o) { E().destroyQueue.push_back(o->handle()); }
+
+void DestroyObjectNow(GameObject* go) { I::DestroyObject(go); }
+
+void DestroyComponentNow(Component* c) { I::DestroyComponent(c); }
+
+void OnActiveMaybeChanged(GameObject* go) {
     const Transform* p = go->transform()->parent();
     I::SetHierarchyActive(go, p ? p->gameObject()->activeInHierarchy() : true);
 }
 
-void Engine::ParentChanged(GameObject* go, bool wasRoot) {
+void ParentChanged(GameObject* go, bool wasRoot) {
     const bool isRoot = go->transform()->parent() == nullptr;
     if (wasRoot && !isRoot) I::RemoveRoot(go);
     if (!wasRoot && isRoot) E().roots.push_back(go);
 }
 
-void Engine::ComponentAttached(Component* c) {
+void ComponentAttached(Component* c) {
     if (c->gameObject()->activeInHierarchy()) I::Activate(c);
 }
 
-void Engine::ComponentEnabledChanged(Component* c) {
-    if (!c->gameObject()->activeInHierarchy() || !c->awoken_) return;
-    if (c->enabled()) I::Activate(c);
-    else I::Deactivate(c);
-}
+void ComponentEnabledChanged(Component* c) { I::EnabledChanged(c); }
+
+}  // namespace engine_internal
 
 void Engine::ForEachLiveImpl(const std::function<bool(GameObject*)>& f, bool includeInactive) {
     ScratchLists<GameObject*>::Lease roots(ObjectScratch());  // `f` may add or remove roots

@@ -62,22 +62,17 @@ public:
     static void SetStateHashContributor(std::string key, HashFn fn);
     static void HashBytes(uint64_t& h, const void* data, size_t n);
 
-    // Destroys every scene object, sequence and pending call and resets time; hooks and
+    // Returns the process to a fresh start: destroys every scene object, sequence and pending
+    // call, resets time, then runs every reset hook, so no service keeps what the last run left
+    // (configuration caches, screen size, input, tweens, layer pairs...). Frame hooks,
     // registered scenes and templates stay. For tests and for a fresh run.
     static void ResetForTesting();
     // Ends the run: destroys every scene object (with their callbacks) and pending sequence.
     static void Shutdown() { ResetForTesting(); }
-    // Services with state of their own (tweens, input) clear it on a reset through this.
+    // A service with state of its own registers how to clear it, once per process, from its own
+    // code (at static initialisation of its file or on its first use); the hook stays through
+    // every reset. Hooks run after the scene is gone, in the order they were added.
     static void AddResetHook(std::function<void()> fn);
-
-    // Internal, called by GameObject and Component.
-    static void ScheduleDestroy(Object* o);
-    static void DestroyObjectNow(GameObject* go);
-    static void DestroyComponentNow(Component* c);
-    static void OnActiveMaybeChanged(GameObject* go);
-    static void ParentChanged(GameObject* go, bool wasRoot);
-    static void ComponentAttached(Component* c);
-    static void ComponentEnabledChanged(Component* c);
 
 private:
     static void ForEachLiveImpl(const std::function<bool(GameObject*)>& f, bool includeInactive);

@@ -6,6 +6,7 @@
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/engine_internal.h"
 #include "platform/engine/log.h"
 
 namespace tt {
@@ -64,8 +65,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     MarkDirty();
     if (gameObject_->isLive()) {
-        Engine::ParentChanged(gameObject_, wasRoot);
-        Engine::OnActiveMaybeChanged(gameObject_);
+        engine_internal::ParentChanged(gameObject_, wasRoot);
+        engine_internal::OnActiveMaybeChanged(gameObject_);
     }
 }
 
@@ -159,7 +160,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && g
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    Engine::ComponentEnabledChanged(this);
+    engine_internal::ComponentEnabledChanged(this);
 }
 
 bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
@@ -190,7 +191,7 @@ GameObject* GameObject::CreateLive(std::string n) {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    if (live_) Engine::OnActiveMaybeChanged(this);
+    if (live_) engine_internal::OnActiveMaybeChanged(this);
 }
 
 void GameObject::AttachComponent(Component* c, uint32_t callbacks, std::string_view typeName) {
@@ -198,27 +199,27 @@ void GameObject::AttachComponent(Component* c, uint32_t callbacks, std::string_v
     c->callbacks_ = callbacks;
     c->typeName_ = typeName;
     components_.emplace_back(c);
-    if (live_) Engine::ComponentAttached(c);
+    if (live_) engine_internal::ComponentAttached(c);
 }
 
 void GameObject::Destroy(GameObject* go) {
     if (!go || go->destroyPending_) return;
     go->destroyPending_ = true;
-    Engine::ScheduleDestroy(go);
+    engine_internal::ScheduleDestroy(go);
 }
 
 void GameObject::Destroy(Component* c) {
     if (!c || c->destroyPending_) return;
     c->destroyPending_ = true;
-    Engine::ScheduleDestroy(c);
+    engine_internal::ScheduleDestroy(c);
 }
 
 void GameObject::DestroyImmediate(GameObject* go) {
-    if (go) Engine::DestroyObjectNow(go);
+    if (go) engine_internal::DestroyObjectNow(go);
 }
 
 void GameObject::DestroyImmediate(Component* c) {
-    if (c) Engine::DestroyComponentNow(c);
+    if (c) engine_internal::DestroyComponentNow(c);
 }
 
 void GameObject::DontDestroyOnLoad(GameObject* go) {
