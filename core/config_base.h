@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/json_fields.h"
 
 namespace tt {
@@ -98,13 +99,17 @@ public:
         }
         return cached.get();
     }
-    // Replaces the cached asset; nullptr empties the cache so that the next read loads again.
+    // Replaces the cached asset; nullptr empties the cache so that the next read loads again, as
+    // Engine::ResetForTesting does for every asset class.
     static void set_instance(std::unique_ptr<T> asset) { Cache() = std::move(asset); }
     static void ResetForTesting() { Cache().reset(); }
 
 private:
     static std::unique_ptr<T>& Cache() {
         static std::unique_ptr<T> cached;
+        // The first use joins the reset, so a fresh run loads the file again and no test sees
+        // an asset another one set.
+        [[maybe_unused]] static const bool resetRegistered = (Engine::AddResetHook([] { Cache().reset(); }), true);
         return cached;
     }
 };

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
@@ -29,6 +30,12 @@ void ValidateInstance() {
 }  // namespace
 
 std::function<bool(std::string_view)> Configuration::templateExists;
+
+namespace {
+// A reset goes back to asking the Templates table, whatever a test put in its place.
+[[maybe_unused]] const bool kResetRegistered =
+    (Engine::AddResetHook([] { Configuration::templateExists = nullptr; }), true);
+}  // namespace
 
 void ReferenceChecks::Template(std::string_view key, const std::string& name) const {
     if (!name.empty() && !TemplateExists(name)) Fail(std::string(key), "no template named \"" + name + "\"");

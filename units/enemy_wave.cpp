@@ -6,6 +6,7 @@
 
 #include "core/config_assets.h"
 #include "core/config_base.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
@@ -16,6 +17,9 @@ namespace {
 // Loaded assets by name; an entry exists only for a file that read and checked without fault.
 std::map<std::string, std::shared_ptr<EnemyWaveSO>, std::less<>>& Cache() {
     static std::map<std::string, std::shared_ptr<EnemyWaveSO>, std::less<>> cache;
+    // The first use joins the reset, so a fresh run reads the wave files again.
+    [[maybe_unused]] static const bool resetRegistered =
+        (Engine::AddResetHook([] { EnemyWaveSO::ResetCacheForTesting(); }), true);
     return cache;
 }
 

@@ -51,7 +51,8 @@ public:
     // content checks after a level has been built); throws ContentError at the first fault.
     static void ValidateAll();
 
-    // Forgets every cached asset (tests, and content reloads).
+    // Forgets every cached asset (tests, and content reloads); Engine::ResetForTesting does this
+    // too.
     static void ResetCacheForTesting();
 };
 

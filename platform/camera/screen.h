@@ -14,11 +14,9 @@ public:
     static inline int height = kDefaultHeight;  // pixels down; kept at 1 or more by SetSize
 
     // Sizes below one pixel (a minimised window) are held at one so that no aspect divides by 0.
-    static void SetSize(int w, int h) {
-        width = w < 1 ? 1 : w;
-        height = h < 1 ? 1 : h;
-    }
+    static void SetSize(int w, int h);
     static float aspect() { return static_cast<float>(width) / static_cast<float>(height); }
+    // Back to the default size; Engine::ResetForTesting does this too.
     static void ResetForTesting() { SetSize(kDefaultWidth, kDefaultHeight); }
 };
 

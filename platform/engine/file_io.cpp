@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
 namespace tt {
@@ -17,6 +18,10 @@ FileIo::WriteFault& WriteFaultHook() {
     static FileIo::WriteFault hook;
     return hook;
 }
+
+// A reset mends the disk a test left failing; registered once, before main.
+[[maybe_unused]] const bool kResetRegistered =
+    (Engine::AddResetHook([] { FileIo::SetWriteFaultForTesting(nullptr); }), true);
 
 // Told of every file replaced or renamed; empty unless the data folder needs copying elsewhere.
 FileIo::WrittenHook& WrittenHookSlot() {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
@@ -31,6 +32,10 @@ StoreState& State() {
     static StoreState state;
     return state;
 }
+
+// A reset forgets what the last run held in memory; the next use reads the file of the folder
+// then set. Registered once, before main.
+[[maybe_unused]] const bool kResetRegistered = (Engine::AddResetHook([] { SettingsStore::Unload(); }), true);
 
 // Reads the file's one flat object: every value an integer within 32 bits, a finite number that
 // fits a float, or a string. Anything else makes the whole file unreadable, as the store never

@@ -33,6 +33,7 @@ public:
     // store loads afresh from the new one.
     static std::string FilePath();
     // Forgets the entries in memory (unsaved changes are lost); the next use loads the file.
+    // Engine::ResetForTesting does this too.
     static void Unload();
 };
 

@@ -79,12 +79,13 @@ public:
     // against every collider, triggers included, up to the camera's far plane.
     using WorldRaycaster = std::function<GameObject*(glm::vec3 origin, glm::vec3 direction, uint32_t layerMask)>;
 
-    // Registers the frame hook; idempotent. Inject does it too.
+    // Registers the frame hook and the reset hook; idempotent. Inject does it too.
     static void Install();
     static void Inject(const InputEvent& e);
     // Applies queued events; the Input frame hook runs it once per frame.
     static void BeginFrame();
-    // Clears queued events and every pointer and key state. The hook and raycaster stay.
+    // Clears queued events and every pointer and key state (Engine::ResetForTesting does this
+    // too). The hook and raycaster stay.
     static void ResetForTesting();
     static size_t pendingEventCount();
 

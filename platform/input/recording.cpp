@@ -112,6 +112,8 @@ void InstallHook() {
     r.hookInstalled = true;
     Input::Install();  // the Input hook first, so that this one runs after the queue is applied
     Engine::AddHook(FramePhase::Input, OnInputPhase);
+    // Every recording and replay starts here, so a reset ends whichever one is left open.
+    Engine::AddResetHook([] { InputRecorder::ResetForTesting(); });
 }
 
 std::optional<RecordedInput> ParseEventObject(const json& j) {

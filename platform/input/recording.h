@@ -82,7 +82,8 @@ public:
     // a recording.
     static std::optional<InputRecording> Parse(const std::string& text, std::string* error = nullptr);
 
-    // Stops recording and replay without writing an end line.
+    // Stops recording and replay without writing an end line. Engine::ResetForTesting does this
+    // too once a recording or replay has been started.
     static void ResetForTesting();
 };
 

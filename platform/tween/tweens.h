@@ -21,8 +21,8 @@
 // (`this`, a Ref, a float or two) so they are stored in place. Records come from a pool, so a
 // start allocates nothing once the pool has grown to the number of tweens running at once.
 //
-// The frame hook is registered on first use (or by Install()); it survives
-// Engine::ResetForTesting. Tests that reset the engine call Tweens::ResetForTesting too.
+// The frame hook and the reset hook are registered on first use (or by Install()); both survive
+// Engine::ResetForTesting, which ends every tween through the reset hook.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -126,7 +126,8 @@ public:
     // Records the pool holds, in use or free (for checks of steady-state reuse).
     static size_t PoolCapacity();
 
-    // Ends everything without callbacks and returns every record to the pool.
+    // Ends everything without callbacks and returns every record to the pool. Engine::ResetForTesting
+    // does this too.
     static void ResetForTesting();
 };
 

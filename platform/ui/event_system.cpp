@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -20,6 +21,9 @@ State& S() {
     static State s;
     return s;
 }
+
+// A reset lets go of the pressed button, whatever held it; registered once, before main.
+[[maybe_unused]] const bool kResetRegistered = (Engine::AddResetHook([] { EventSystem::ResetForTesting(); }), true);
 
 bool GroupsLetHitsThrough(const GameObject* go) {
     for (const auto& c : go->components())

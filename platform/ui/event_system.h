@@ -43,7 +43,8 @@ public:
     // The button holding the current press, or nullptr.
     static Button* pressedButton();
 
-    // Forgets a held press. Enabled event systems stay registered.
+    // Forgets a held press (Engine::ResetForTesting does this too). Enabled event systems stay
+    // registered.
     static void ResetForTesting();
 
 private:
