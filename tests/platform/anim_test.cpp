@@ -16,19 +16,17 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class AnimTest : public ::testing::Test {
+class AnimTest : public ProcessTest {
 protected:
-    void SetUp() override { Engine::ResetForTesting(); }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Materials::Clear();
-    }
+    // The materials a test registers are its own.
+    void TearDown() override { Materials::Clear(); }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
     }

@@ -576,12 +576,13 @@ TEST(BezierPathDegenerate, VerticalStretchesKeepAFiniteFrame) {
 
 #include "platform/engine/engine.h"
 #include "platform/path/path_component.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
 
 TEST(BezierPathComponentTest, PathFollowsItsObjectWhenTheObjectMoves) {
-    Engine::ResetForTesting();
+    ProcessScope process;
     GameObject* go = GameObject::CreateLive("path");
     auto* p = go->AddComponent<BezierPathComponent>();
     p->SetAnchors({{0, 0, 0}, {0, 0, 10}});
@@ -590,7 +591,6 @@ TEST(BezierPathComponentTest, PathFollowsItsObjectWhenTheObjectMoves) {
     const glm::vec3 moved = p->path().GetPointAtDistance(5.0f, EndOfPathInstruction::Stop);
     EXPECT_NEAR(moved.x, 3.0f, 1e-3);
     EXPECT_NEAR(moved.z, 5.0f, 1e-3);
-    Engine::ResetForTesting();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/camera/virtual_camera.h"
 #include "platform/engine/curve.h"
 #include "platform/engine/engine.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
@@ -24,14 +25,8 @@ glm::quat Facing(glm::vec3 forward) { return glm::quatLookAtLH(glm::normalize(fo
 // The gameplay view: behind the castle, looking down at 55 degrees.
 glm::quat LookingDown(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public ProcessTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        Engine::ResetForTesting();
-        Screen::ResetForTesting();
-    }
     static Camera* NewCamera(glm::vec3 position, glm::quat rotation, const char* name = "Camera") {
         GameObject* go = GameObject::CreateLive(name);
         go->transform()->SetPositionAndRotation(position, rotation);
@@ -52,7 +47,7 @@ TEST_F(CameraTest, ScreenAxesFollowTheCameraUpAndRight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        Engine::ResetForTesting();
         Screen::SetSize(c.screenW, c.screenH);
         Camera* cam = NewCamera({1.0f, 8.0f, -12.0f}, c.rotation);
         const glm::vec3 centre = cam->transform()->position() + cam->transform()->forward() * 10.0f;
@@ -99,7 +94,7 @@ TEST_F(CameraTest, ScreenPointRayPassesThroughTheWorldPoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << "," << c.point.z);
-        Reset();
+        Engine::ResetForTesting();
         Screen::SetSize(c.screenW, c.screenH);
         Camera* cam = NewCamera({0.0f, 16.0f, -22.0f}, LookingDown(50.0f));
         const glm::vec3 screen = cam->WorldToScreenPoint(c.point);
@@ -135,7 +130,7 @@ TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraElseTheFirstEnabled) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        Engine::ResetForTesting();
         std::vector<Camera*> made;
         for (const Cam& want : c.cams) {
             Camera* cam = NewCamera({}, glm::quat(1, 0, 0, 0));
@@ -155,7 +150,6 @@ float SmoothStep(float t) { return t * t * (3.0f - 2.0f * t); }
 class CameraBrainTest : public CameraTest {
 protected:
     void SetUp() override {
-        CameraTest::SetUp();
         cam_ = NewCamera({}, glm::quat(1, 0, 0, 0), "Main Camera");
         brain_ = cam_->gameObject()->AddComponent<CameraBrain>();
     }
@@ -211,7 +205,7 @@ TEST_F(CameraBrainTest, ChangeOfLiveCameraBlendsOverBlendTime) {
     const glm::quat playRot = LookingDown(60.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
+        Engine::ResetForTesting();
         SetUp();
         brain_->blendTime = c.blendTime;
         if (c.linearCurve) brain_->blendCurve = AnimationCurve::Linear(0, 0, 1, 1);

@@ -17,6 +17,7 @@
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
@@ -24,11 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::time_t kDecember22 = 1797983999;  // 2026-12-22T23:59:59Z
-
-std::string MakeTempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tt-device-XXXXXX").string();
-    return ::mkdtemp(pattern.data()) ? pattern : std::string();
-}
 
 std::vector<std::string> ReadLines(const std::string& path) {
     std::string text;
@@ -68,21 +64,13 @@ TEST(AnalyticsTimestampTest, FormatsUtcToTheSecond) {
     }
 }
 
-class AnalyticsFileTest : public ::testing::Test {
+class AnalyticsFileTest : public ProcessTest {
 protected:
     void SetUp() override {
-        dir_ = MakeTempDir();
-        ASSERT_FALSE(dir_.empty());
-        Paths::SetPersistentDataPath(dir_);
         Analytics::Install<FileAnalyticsBackend>([] { return kDecember22; });
     }
-    void TearDown() override {
-        Analytics::SetBackend(nullptr);
-        fs::remove_all(dir_);
-    }
-    std::string FilePath() const { return dir_ + "/analytics.jsonl"; }
-
-    std::string dir_;
+    void TearDown() override { Analytics::SetBackend(nullptr); }
+    std::string FilePath() const { return DataDir() + "/analytics.jsonl"; }
 };
 
 using Report = std::function<void(IAnalyticsBackend&)>;
@@ -157,14 +145,12 @@ TEST_F(AnalyticsFileTest, AppendsToWhatTheFileAlreadyHolds) {
 
 TEST_F(AnalyticsFileTest, FollowsTheDataFolderSetAfterTheBackendWasMade) {
     // The default back end exists before the application chooses its data folder.
-    const std::string second = MakeTempDir();
-    ASSERT_FALSE(second.empty());
-    Paths::SetPersistentDataPath(second);
+    const TempFolder second;
+    Paths::SetPersistentDataPath(second.path());
     Analytics::Backend().GameStarted("2");
-    EXPECT_EQ(ReadLines(second + "/analytics.jsonl").size(), 1u);
+    EXPECT_EQ(ReadLines(second.path() + "/analytics.jsonl").size(), 1u);
     EXPECT_FALSE(fs::exists(FilePath()));
-    Paths::SetPersistentDataPath(dir_);
-    fs::remove_all(second);
+    Paths::SetPersistentDataPath(DataDir());
 }
 
 TEST_F(AnalyticsFileTest, UnwritableFileLogsAnErrorAndPlayGoesOn) {

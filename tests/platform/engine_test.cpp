@@ -10,6 +10,7 @@
 #include "platform/engine/singleton.h"
 #include "platform/engine/templates.h"
 #include "platform/engine/time.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
@@ -37,13 +38,9 @@ private:
     void Note(const char* what) { Calls().push_back(gameObject()->name + "." + what); }
 };
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        Engine::ResetForTesting();
-        Calls().clear();
-    }
-    void TearDown() override { Engine::ResetForTesting(); }
+    void SetUp() override { Calls().clear(); }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
     }
@@ -419,6 +416,64 @@ TEST_F(EngineTest, SceneLoadKeepsObjectsMarkedToSurvive) {
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(Engine::SceneObjectCount(), 2u);
     EXPECT_EQ(Engine::Roots().front(), kept);
+}
+
+// ---- the process reset -----------------------------------------------------------------------
+
+// What the hooks of the reset test saw. Reset hooks stay for the life of the process, so they
+// write here rather than into a test's locals, and each test compares against what it found.
+struct ResetProbe {
+    bool installed = false;        // the outer hook has been added
+    bool innerAdded = false;       // the outer hook has added the inner one
+    int outerRuns = 0;             // resets that ran the outer hook
+    int innerRuns = 0;             // resets that ran the inner hook
+    size_t objectsAtOuterRun = 0;  // live scene objects when the outer hook last ran
+};
+
+ResetProbe& Probe() {
+    static ResetProbe probe;
+    return probe;
+}
+
+TEST_F(EngineTest, ResetRunsEveryHookAfterTheSceneIsGoneIncludingOnesAddedDuringIt) {
+    ResetProbe& p = Probe();
+    if (!p.installed) {
+        p.installed = true;
+        Engine::AddResetHook([] {
+            ResetProbe& q = Probe();
+            ++q.outerRuns;
+            q.objectsAtOuterRun = Engine::SceneObjectCount();
+            // A service first used from inside a reset registers while the hooks are walked.
+            if (!q.innerAdded) {
+                q.innerAdded = true;
+                Engine::AddResetHook([] { ++Probe().innerRuns; });
+            }
+        });
+    }
+    GameObject::CreateLive("A");
+    GameObject::CreateLive("B")->AddComponent<Recorder>();
+    const int outerBefore = p.outerRuns;
+    const int innerBefore = p.innerRuns;
+    Engine::ResetForTesting();
+    EXPECT_EQ(p.outerRuns, outerBefore + 1);
+    EXPECT_EQ(p.objectsAtOuterRun, 0u) << "services forget their state only once the scene is gone";
+    EXPECT_EQ(p.innerRuns, innerBefore + 1) << "a hook added during a reset runs in that reset";
+    Engine::ResetForTesting();
+    EXPECT_EQ(p.outerRuns, outerBefore + 2) << "hooks stay through the reset";
+    EXPECT_EQ(p.innerRuns, innerBefore + 2);
+}
+
+TEST_F(EngineTest, ResetReturnsTimeAndTheApplicationToTheirStart) {
+    Time::set_timeScale(0.25f);
+    Application::set_targetFrameRate(60);
+    Application::Quit();
+    Frames(3);
+    Engine::ResetForTesting();
+    EXPECT_EQ(Time::frameCount(), 0);
+    EXPECT_EQ(Time::time(), 0.0f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(Application::targetFrameRate(), -1);
+    EXPECT_FALSE(Application::quitRequested());
 }
 
 // ---- random and state hash -------------------------------------------------------------------

@@ -16,27 +16,21 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FileIoTest : public testing::Test {
+// The process reset mends a write fault a test leaves behind.
+class FileIoTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tt-fileio-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        FileIo::SetWriteFaultForTesting(nullptr);
-        FileIo::SetWrittenHook(nullptr);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    // The written hook is the application's to set once at start-up, so the reset keeps it; a
+    // test that sets one takes it back.
+    void TearDown() override { FileIo::SetWrittenHook(nullptr); }
 
-    std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+    std::string PathOf(const std::string& name) const { return dir_.path() + "/" + name; }
 
     void Plant(const std::string& name, const std::string& bytes) const {
         std::ofstream(PathOf(name), std::ios::binary) << bytes;
@@ -50,12 +44,12 @@ protected:
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_.path())) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    std::string dir_;
+    const TempFolder dir_;
 };
 
 std::string Bytes(size_t n) {

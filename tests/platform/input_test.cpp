@@ -10,27 +10,19 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class InputTest : public ::testing::Test {
+// The process reset keeps the world ray caster (a tool may set it once), so the test puts back
+// the one it found.
+class InputTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        Reset();
-        savedRaycaster_ = Input::worldRaycaster();
-    }
-    void TearDown() override {
-        Input::SetWorldRaycaster(savedRaycaster_);
-        Reset();
-    }
-    static void Reset() {
-        Engine::ResetForTesting();
-        Input::ResetForTesting();
-        Screen::ResetForTesting();
-    }
+    void SetUp() override { savedRaycaster_ = Input::worldRaycaster(); }
+    void TearDown() override { Input::SetWorldRaycaster(savedRaycaster_); }
     static void Frame() { Engine::Frame(kFrame); }
 
     Input::WorldRaycaster savedRaycaster_;
@@ -39,7 +31,7 @@ protected:
 TEST_F(InputTest, KeyDownOnlyInTheFrameItHappens) {
     for (KeyCode key : {KeyCode::Escape, KeyCode::F1, KeyCode::F11}) {
         SCOPED_TRACE(static_cast<int>(key));
-        Reset();
+        Engine::ResetForTesting();
         struct Expect {
             bool down, held, up;
         };
@@ -94,7 +86,7 @@ TEST_F(InputTest, ChangesQueuedTogetherSpreadOverFrames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        Engine::ResetForTesting();
         for (const InputEvent& e : c.events) Input::Inject(e);
         for (size_t i = 0; i < c.frames.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "frame " << i);
@@ -221,6 +213,7 @@ TEST_F(ColliderPressTest, PressAndReleaseGoToTheObjectUnderThePress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
+        Engine::ResetForTesting();
         world_ = {};
         SetUp();
         cam_->eventMask = c.mask;
@@ -284,6 +277,7 @@ TEST_F(ColliderPressTest, WithoutAFakeRaycasterThePhysicsFindsTheCollider) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
         TearDown();
+        Engine::ResetForTesting();
         world_ = {};
         SetUp();
         Input::SetWorldRaycaster(nullptr);

@@ -6,6 +6,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
@@ -28,10 +29,8 @@ struct Walker : Component {
     void Update() override { transform()->set_position(transform()->position() + step); }
 };
 
-class PhysicsComponentsTest : public ::testing::Test {
+class PhysicsComponentsTest : public ProcessTest {
 protected:
-    void SetUp() override { Engine::ResetForTesting(); }
-    void TearDown() override { Engine::ResetForTesting(); }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
     }

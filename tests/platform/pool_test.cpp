@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/templates.h"
 #include "platform/pool/object_pool.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
@@ -35,10 +36,9 @@ public:
     void OnDisable() override { ++Counts().disable; }
 };
 
-class PoolTest : public ::testing::Test {
+class PoolTest : public ProcessTest {
 protected:
     void SetUp() override {
-        Engine::ResetForTesting();
         Counts() = {};
         Templates::Register(kTemplate, [] {
             GameObject* root = GameObject::Create("Floor");
@@ -48,7 +48,6 @@ protected:
         });
         pool = MakePool("Pool", 2);
     }
-    void TearDown() override { Engine::ResetForTesting(); }
 
     static ObjectPool* MakePool(const std::string& name, int initialSize) {
         GameObject* go = GameObject::Create(name);
@@ -137,6 +136,7 @@ TEST_F(PoolTest, ClonesDestroyedWithTheirLevelAreDroppedAndNeverHandedOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Engine::ResetForTesting();
         SetUp();
         GameObject* level = GameObject::CreateLive("Level");
         Ref<GameObject> a = SpawnAt({0, 0, 0}, level->transform());
@@ -177,6 +177,7 @@ TEST_F(PoolTest, ReserveCloneMarkedForDestructionIsNotHandedOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Engine::ResetForTesting();
         SetUp();
         GameObject* first = SpawnAt({0, 0, 0});
         GameObject* second = SpawnAt({0, 0, 0});
@@ -206,6 +207,7 @@ TEST_F(PoolTest, DespawnOfAnObjectFromElsewhereWarnsAndChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Engine::ResetForTesting();
         SetUp();
         GameObject* parent = GameObject::CreateLive("Holder");
         GameObject* foreign = c.make(*this);
@@ -246,6 +248,7 @@ TEST_F(PoolTest, DelayedDespawnActsOnlyOnTheHandOutItWasAskedFor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Engine::ResetForTesting();
         SetUp();
         GameObject* a = SpawnAt({0, 0, 0});
         pool->Despawn(a, 0.5f);
@@ -293,6 +296,7 @@ TEST_F(PoolTest, CloneThatTakesItselfBackFromItsCallbacksEndsInReserveOnce) {
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Engine::ResetForTesting();
         SetUp();
         GameObject* holder = GameObject::Create("ReturnerPool");
         pool = holder->AddComponent<ObjectPool>();

@@ -2,8 +2,6 @@
 // replay that ends in the state of its recording.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "platform/engine/time.h"
 #include "platform/input/input.h"
 #include "platform/input/recording.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
@@ -73,26 +72,12 @@ public:
     }
 };
 
-class RecordingTest : public ::testing::Test {
+class RecordingTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        Reset();
-        char tmpl[] = "/tmp/tt-recording-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-    }
-    void TearDown() override {
-        Reset();
-        std::filesystem::remove_all(dir_);
-    }
-    static void Reset() {
-        Engine::ResetForTesting();
-        Input::ResetForTesting();
-        InputRecorder::ResetForTesting();
-    }
     static void Frames(int n) {
         for (int i = 0; i < n && !Application::quitRequested(); ++i) Engine::Frame(kFrame);
     }
-    std::string File(const char* name) const { return dir_ + "/" + name; }
+    std::string File(const char* name) const { return dir_.path() + "/" + name; }
     static InputRecording ReadBack(const std::string& path) {
         std::string text;
         EXPECT_TRUE(FileIo::ReadWholeFile(path, text));
@@ -101,7 +86,7 @@ protected:
         EXPECT_TRUE(rec.has_value()) << error;
         return rec ? *rec : InputRecording{};
     }
-    std::string dir_;
+    const TempFolder dir_;  // the recordings
 };
 
 // ---- the file format ---------------------------------------------------------------------------
@@ -168,10 +153,10 @@ TEST_F(RecordingTest, HeaderKeepsTheSeedFirstAndTheOptions) {
 
 TEST_F(RecordingTest, UnwritableFileIsRefusedWithALogLine) {
     LogCapture log;
-    EXPECT_FALSE(InputRecorder::StartRecording(dir_ + "/missing/dir/rec.jsonl", 1));
+    EXPECT_FALSE(InputRecorder::StartRecording(dir_.path() + "/missing/dir/rec.jsonl", 1));
     EXPECT_FALSE(InputRecorder::isRecording());
-    EXPECT_TRUE(log.Contains("Input recording: cannot open " + dir_ + "/missing/dir/rec.jsonl"));
-    EXPECT_FALSE(InputRecorder::StartReplay(dir_ + "/nothing.jsonl").has_value());
+    EXPECT_TRUE(log.Contains("Input recording: cannot open " + dir_.path() + "/missing/dir/rec.jsonl"));
+    EXPECT_FALSE(InputRecorder::StartReplay(dir_.path() + "/nothing.jsonl").has_value());
 }
 
 // ---- frames --------------------------------------------------------------------------------
@@ -211,7 +196,7 @@ TEST_F(RecordingTest, ReplayedEventsReachTheSameFramesAsRecorded) {
     EXPECT_EQ(rec.endFrame, 12);
 
     const auto plan = player->plan;  // the player goes with the reset
-    Reset();
+    Engine::ResetForTesting();
     InputRecorder::StartReplay(rec);
     seen = GameObject::CreateLive("Observer")->AddComponent<Observer>();
     GameObject::CreateLive("Player")->AddComponent<ScriptedPlayer>()->plan = plan;
@@ -264,7 +249,7 @@ protected:
         return Engine::StateHash();
     }
     uint64_t Replay(const InputRecording& rec) {
-        Reset();
+        Engine::ResetForTesting();
         Random::InitState(rec.seed);
         InputRecorder::StartReplay(rec);
         BuildScene(Plan());
@@ -305,7 +290,7 @@ TEST_F(RecordingRunTest, LiveInputIsIgnoredDuringAReplay) {
     const std::string path = File("run.jsonl");
     const uint64_t recorded = Record(path);
     const InputRecording rec = ReadBack(path);
-    Reset();
+    Engine::ResetForTesting();
     Random::InitState(rec.seed);
     InputRecorder::StartReplay(rec);
     BuildScene(Plan());

@@ -16,16 +16,12 @@
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string MakeTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tt-settings-XXXXXX").string();
-    return ::mkdtemp(pattern.data()) ? pattern : std::string();
-}
 
 // "i0", "f3", ... built by appending (g++ 12 warns falsely on "literal" + temporary).
 std::string KeyOf(const char* prefix, size_t index) {
@@ -34,22 +30,10 @@ std::string KeyOf(const char* prefix, size_t index) {
     return key;
 }
 
-class SettingsStoreTest : public testing::Test {
+// The process reset unloads the store and mends a write fault a test leaves behind.
+class SettingsStoreTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        dir_ = MakeTempFolder();
-        ASSERT_FALSE(dir_.empty());
-        Paths::SetPersistentDataPath(dir_);
-        SettingsStore::Unload();
-    }
-    void TearDown() override {
-        FileIo::SetWriteFaultForTesting(nullptr);
-        SettingsStore::Unload();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    std::string FilePath() const { return dir_ + "/settings.json"; }
+    std::string FilePath() const { return DataDir() + "/settings.json"; }
     void PlantFile(const std::string& bytes) const { std::ofstream(FilePath(), std::ios::binary) << bytes; }
     std::string FileBytes() const {
         std::string out;
@@ -58,14 +42,12 @@ protected:
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(DataDir())) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
     // Drops what is in memory so that the next read comes from the file.
     static void Reload() { SettingsStore::Unload(); }
-
-    std::string dir_;
 };
 
 TEST_F(SettingsStoreTest, ValuesSurviveTheFileWithTheirType) {
@@ -140,13 +122,11 @@ TEST_F(SettingsStoreTest, FileIsReadOnFirstUse) {
 TEST_F(SettingsStoreTest, SwitchingTheFolderSwitchesTheStore) {
     SettingsStore::SetInt("here", 1);
     ASSERT_TRUE(SettingsStore::Save());
-    const std::string other = MakeTempFolder();
-    ASSERT_FALSE(other.empty());
-    Paths::SetPersistentDataPath(other);
+    const TempFolder other;
+    Paths::SetPersistentDataPath(other.path());
     EXPECT_FALSE(SettingsStore::HasKey("here"));
-    Paths::SetPersistentDataPath(dir_);
+    Paths::SetPersistentDataPath(DataDir());
     EXPECT_EQ(SettingsStore::GetInt("here"), 1);
-    fs::remove_all(other);
 }
 
 TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
@@ -166,7 +146,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     };
     for (const char* bytes : cases) {
         SCOPED_TRACE(bytes);
-        for (const std::string& n : Names()) fs::remove(dir_ + "/" + n);
+        for (const std::string& n : Names()) fs::remove(DataDir() + "/" + n);
         PlantFile(bytes);
         Reload();
         LogCapture log;
@@ -175,7 +155,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         ASSERT_EQ(names.size(), 1u);
         EXPECT_EQ(names[0].rfind("settings.json.unreadable-", 0), 0u) << names[0];
         std::string kept;
-        ASSERT_TRUE(FileIo::ReadWholeFile(dir_ + "/" + names[0], kept));
+        ASSERT_TRUE(FileIo::ReadWholeFile(DataDir() + "/" + names[0], kept));
         EXPECT_EQ(kept, bytes);
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);

@@ -12,6 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 #include "platform/tween/tweens.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
@@ -38,14 +39,8 @@ public:
     }
 };
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public ProcessTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        Tweens::ResetForTesting();
-        Engine::ResetForTesting();
-    }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
     }
@@ -111,7 +106,7 @@ TEST_F(TweenTest, EndsExactlyInTheFirstFrameItsDurationHasElapsed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        Engine::ResetForTesting();
         Fader* f = NewFader();
         std::vector<int64_t> completedIn;
         StartNowOrInUpdate(c.startInUpdate, [&] {
@@ -147,7 +142,7 @@ TEST_F(TweenTest, FollowsItsEaseDefaultingToOutQuad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        Engine::ResetForTesting();
         Fader* f = NewFader();
         const TweenHandle t = Tweens::Float(f, &f->alpha, 8.0f, 1.0f);
         if (c.setEase) t.SetEase(c.ease);
@@ -175,7 +170,7 @@ TEST_F(TweenTest, CurveEaseSpansTheCurvesKeysAndEndsOnItsLastValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        Engine::ResetForTesting();
         Fader* f = NewFader();
         f->alpha = 10.0f;
         bool completed = false;
@@ -214,7 +209,7 @@ TEST_F(TweenTest, GameTimeFollowsTheTimeScaleAndRealTimeIgnoresIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        Engine::ResetForTesting();
         Time::set_timeScale(c.timeScale);
         Fader* f = NewFader();
         int64_t endedIn = 0;
@@ -232,7 +227,7 @@ TEST_F(TweenTest, GameTimeFollowsTheTimeScaleAndRealTimeIgnoresIt) {
 TEST_F(TweenTest, KillEndsEveryTweenOfItsTargetOnlyAndCompletesThemWhenAsked) {
     for (const bool complete : {false, true}) {
         SCOPED_TRACE(complete ? "complete" : "no completion");
-        Reset();
+        Engine::ResetForTesting();
         Fader* a = NewFader("A");
         Fader* b = NewFader("B");
         int aCompleted = 0, aCalled = 0, bCompleted = 0;
@@ -271,7 +266,7 @@ TEST_F(TweenTest, OwnerDestroyedMidTweenEndsItSilently) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        Engine::ResetForTesting();
         Fader* f = NewFader();
         GameObject* go = f->gameObject();
         int callbacks = 0, updates = 0;
@@ -315,7 +310,7 @@ TEST_F(TweenTest, RotationTakesTheShortWayRound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        Engine::ResetForTesting();
         // A turned parent tells world and local rotation apart.
         GameObject* parent = GameObject::CreateLive("parent");
         parent->transform()->set_rotation(AboutZ(90.0f));
@@ -400,7 +395,7 @@ TEST_F(TweenTest, EveryValueKindPassesItsMiddleAndLandsOnItsEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        Engine::ResetForTesting();
         GameObject* parent = GameObject::CreateLive("parent");
         parent->transform()->set_position({1, 0, 0});
         GameObject* child = GameObject::Create("child");
@@ -492,7 +487,7 @@ TEST_F(TweenTest, DelayedCallFiresOnceWhenItsDelayHasElapsed) {
         {"zero: the next tween phase", 0.0f, 1}, {"whole frames", 0.5f, 30}, {"part frame", 0.51f, 31}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        Engine::ResetForTesting();
         std::vector<int64_t> fired;
         Tweens::DelayedCall(c.delay, [&fired] { fired.push_back(Time::frameCount()); });
         Frames(c.fireFrame + 30);

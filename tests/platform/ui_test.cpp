@@ -11,6 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphics.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
@@ -22,15 +23,8 @@ void ExpectVec(glm::vec2 actual, glm::vec2 expected, float tol = 1e-3f) {
     EXPECT_NEAR(actual.y, expected.y, tol);
 }
 
-class UiTest : public ::testing::Test {
+class UiTest : public ProcessTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        Engine::ResetForTesting();
-        Input::ResetForTesting();
-        Screen::ResetForTesting();
-    }
     static Canvas* NewCanvas(const char* name = "Canvas") {
         return GameObject::CreateLive(name)->AddComponent<Canvas>();
     }
@@ -61,7 +55,7 @@ TEST_F(UiTest, CanvasKeepsTheReferenceVisibleAndCentredOnAnyScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        Engine::ResetForTesting();
         Screen::SetSize(c.w, c.h);
         Canvas* canvas = NewCanvas();
         EXPECT_FLOAT_EQ(canvas->scaleFactor(), c.scale);
@@ -101,7 +95,7 @@ TEST_F(UiTest, ChildRectSitsFromTheParentCentreWithScalesAndPivot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pivot " << c.pivot.x << "," << c.pivot.y);
-        Reset();
+        Engine::ResetForTesting();
         Canvas* canvas = NewCanvas();
         RectTransform* parent = NewRect(canvas->transform(), "parent", {100, 50}, {300, 300});
         parent->transform()->set_localScale({2, 2, 1});
@@ -154,7 +148,7 @@ TEST_F(UiTest, CanvasGroupsCascadeAlphaAndInteractability) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        Engine::ResetForTesting();
         Canvas* canvas = NewCanvas();
         auto* root = canvas->gameObject()->AddComponent<CanvasGroup>();
         root->alpha = c.rootAlpha;
@@ -223,7 +217,6 @@ public:
 class UiPointerTest : public UiTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
         clicked_.clear();
         savedRaycaster_ = Input::worldRaycaster();
         GameObject::CreateLive("Main Camera")->AddComponent<Camera>()->gameObject()->tag = Camera::kMainCameraTag;
@@ -235,10 +228,8 @@ protected:
         group_ = canvas_->gameObject()->AddComponent<CanvasGroup>();
         button_ = NewButton("start", {0, 0}, {200, 100});
     }
-    void TearDown() override {
-        Input::SetWorldRaycaster(savedRaycaster_);
-        UiTest::TearDown();
-    }
+    // The process reset keeps the world ray caster, so the test puts back the one it found.
+    void TearDown() override { Input::SetWorldRaycaster(savedRaycaster_); }
     Button* NewButton(const char* name, glm::vec2 at, glm::vec2 size, Transform* parent = nullptr) {
         RectTransform* rt = NewRect(parent ? parent : canvas_->transform(), name, at, size);
         rt->gameObject()->AddComponent<Image>();
@@ -286,6 +277,7 @@ TEST_F(UiPointerTest, PressesOnControlsStayOutOfTheWorld) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
+        Engine::ResetForTesting();
         SetUp();
         eventSystem_->set_enabled(c.eventSystemOn);
         button_->interactable = c.buttonInteractable;
