@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,18 +11,19 @@
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
-#include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "services/haptics_manager.h"
 #include "tests/support/frames.h"
+#include "tests/support/gameplay_scene.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "units/enemy_unit.h"
 
 namespace tt {
 namespace {
+
+constexpr const char* kLevel = "CastleTest.Level";
 
 // Counts the hit-point haptic so a test can tell hits that happened from hits that did not.
 class CountingHaptics : public HapticsManager {
@@ -50,12 +48,6 @@ struct CastleSetup {
     int maxCreated = 100;
     int figureCount = 0;
 };
-
-GameObject* Child(GameObject* parent, const std::string& name) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent->transform());
-    return go;
-}
 
 CastleScene BuildCastle(const CastleSetup& setup) {
     CastleScene s;
@@ -98,34 +90,16 @@ CastleScene BuildCastle(const CastleSetup& setup) {
     return s;
 }
 
-class CastleTest : public ::testing::Test {
+class CastleTest : public GameplayTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tt-castle-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
         Log::SetStderrEnabled(false);
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        GameplayConfiguration::set_instance(std::make_unique<GameplayConfiguration>());
-        UpgradeConfiguration::set_instance(std::make_unique<UpgradeConfiguration>());
-        AssetsConfiguration::set_instance(std::make_unique<AssetsConfiguration>());
-        LevelsConfiguration::set_instance(std::make_unique<LevelsConfiguration>());
+        InstallAssets(kLevel);
         haptics_ = GameObject::CreateLive("Haptics")->AddComponent<CountingHaptics>();
-        GameManager::instance();
-        UpgradeManager::instance();
+        BuildManagers();
         Frames(1);  // the game manager enters Menu
     }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        UpgradeConfiguration::ResetForTesting();
-        AssetsConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        Log::SetStderrEnabled(true);
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { Log::SetStderrEnabled(true); }
 
     // Builds the castle and runs its first frame (starting soldiers in).
     CastleScene MakeCastle(const CastleSetup& setup = {}) {
@@ -141,7 +115,6 @@ protected:
     }
     int LightImpacts() const { return haptics_ ? haptics_->lightImpacts : -1; }
 
-    std::string dir_;
     Ref<CountingHaptics> haptics_;
 };
 

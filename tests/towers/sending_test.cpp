@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,13 +18,12 @@
 #include "platform/anim/renderers.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
 #include "platform/engine/time.h"
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
 #include "platform/pool/object_pool.h"
-#include "tests/support/config_assets.h"
+#include "tests/support/gameplay_scene.h"
 #include "towers/line_updater.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
@@ -51,38 +48,26 @@ constexpr const char* kLevel = "SendingTest.Level";
 constexpr const char* kUnit = "SendingTest.Unit";
 constexpr const char* kLine = "SendingTest.Line";
 constexpr float kLineSpeed = 2.0f;
+// The paths run a metre above the towers' feet, as in the levels.
+constexpr glm::vec3 kPathLift{0.0f, 1.0f, 0.0f};
 
-class SendingTest : public ::testing::Test {
+class SendingTest : public GameplayTest {
 protected:
     void SetUp() override {
-        Engine::ResetForTesting();
-        char tmpl[] = "/tmp/tt-sending-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        gameplay = InstallDefaultAsset<GameplayConfiguration>();
-        InstallDefaultAsset<AssetsConfiguration>();
-        InstallDefaultAsset<LevelsConfiguration>()->TutorialLevel = kLevel;
-        InstallDefaultAsset<UpgradeConfiguration>();
+        InstallAssets(kLevel);
         RegisterTemplates();
         BuildManagers();
     }
-    void TearDown() override {
+    // A fresh process with the fixture's assets, before its managers: the start of each case
+    // of a table.
+    void Restart() {
         Engine::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        AssetsConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        UpgradeConfiguration::ResetForTesting();
-        std::filesystem::remove_all(dir_);
+        frames_ = 0;
+        InstallAssets(kLevel);
     }
 
     static void RegisterTemplates() {
-        Templates::Register(kLevel, [] { return GameObject::Create("Level"); });
-        Templates::Register(kUnit, [] {
-            GameObject* go = GameObject::Create("Unit");
-            go->AddComponent<UnitMovement>();
-            go->AddComponent<PlayerUnit>();
-            return go;
-        });
+        RegisterSoldierTemplate(kUnit);
         Templates::Register(kLine, [] {
             GameObject* go = GameObject::Create("SendLine");
             auto* lr = go->AddComponent<LineRenderer>();
@@ -96,19 +81,8 @@ protected:
     }
 
     void BuildManagers() {
-        GameObject* managers = GameObject::Create("Managers");
-        managers->AddComponent<GameManager>();
-        managers->AddComponent<UpgradeManager>();
-        Engine::MakeLive(managers);
-
-        GameObject* pools = GameObject::Create("Pools");
-        auto* pm = pools->AddComponent<PoolManager>();
-        GameObject* holder = GameObject::Create("UnitPool");
-        holder->transform()->SetParent(pools->transform(), false);
-        unitPool = holder->AddComponent<ObjectPool>();
-        unitPool->templateName = kUnit;
-        pm->PlayerUnitPool = unitPool;
-        Engine::MakeLive(pools);
+        GameplayTest::BuildManagers();
+        unitPool = BuildUnitPool(kUnit);
     }
 
     // Towers A, B, C in a row; paths A-B (from A) and C-B (from C), `length` apart each.
@@ -118,30 +92,18 @@ protected:
         A = MakeTower(root, "A", {0, 0, 0});
         B = MakeTower(root, "B", {length, 0, 0});
         C = MakeTower(root, "C", {2 * length, 0, 0});
-        pathAB = MakePath(root, "PathAB", A, B);
-        pathCB = MakePath(root, "PathCB", C, B);
+        pathAB = AddTowerPath(root, "PathAB", A, B, kPathLift);
+        pathCB = AddTowerPath(root, "PathCB", C, B, kPathLift);
         manager->AllTowers = {A, B, C};
         manager->AllTowerPaths = {pathAB, pathCB};
         Engine::MakeLive(root);
     }
+    // A tower that bounces (its animator) and draws the send line.
     static Tower* MakeTower(GameObject* parent, const std::string& name, glm::vec3 pos) {
-        GameObject* go = GameObject::Create(name);
-        go->transform()->SetParent(parent->transform(), false);
-        go->transform()->set_localPosition(pos);
-        go->AddComponent<Animator>();
-        auto* t = go->AddComponent<Tower>();
+        Tower* t = AddTower(parent, name, pos);
+        t->gameObject()->AddComponent<Animator>();
         t->line = kLine;
         return t;
-    }
-    static TowerPath* MakePath(GameObject* parent, const std::string& name, Tower* from, Tower* to) {
-        GameObject* go = GameObject::Create(name);
-        go->transform()->SetParent(parent->transform(), false);
-        go->AddComponent<BezierPathComponent>()->SetAnchors({from->transform()->localPosition() + glm::vec3(0, 1, 0),
-                                                             to->transform()->localPosition() + glm::vec3(0, 1, 0)});
-        auto* p = go->AddComponent<TowerPath>();
-        p->TowerFrom = from;
-        p->TowerTo = to;
-        return p;
     }
     static void Fill(Tower* t, int units) {
         for (int i = 0; i < units; ++i) t->AddUnit();
@@ -157,7 +119,6 @@ protected:
     }
     static std::vector<PlayerUnit*> WalkingUnits() { return Engine::FindObjectsOfType<PlayerUnit>(); }
 
-    GameplayConfiguration* gameplay = nullptr;
     ObjectPool* unitPool = nullptr;
     TowerManager* manager = nullptr;
     Tower* A = nullptr;
@@ -166,7 +127,6 @@ protected:
     TowerPath* pathAB = nullptr;
     TowerPath* pathCB = nullptr;
     int frames_ = 0;
-    std::string dir_;
 };
 
 // ---- hold send -------------------------------------------------------------------------------
@@ -258,10 +218,10 @@ TEST_F(SendingTest, RefusedAndPathlessSends) {
         {"drag to itself", Kind::DragAndDrop, 5, 'A', false, false},
         {"drag where no path joins", Kind::DragAndDrop, 5, 'C', true, false},
     };
-    gameplay->enablePaths = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::ResetForTesting();
+        Restart();
+        gameplay->enablePaths = true;
         BuildManagers();
         BuildLevel();
         Fill(A, c.units);
@@ -298,8 +258,7 @@ TEST_F(SendingTest, DragAndDropSendsItsMinimumAndMoreWhileOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::ResetForTesting();
-        frames_ = 0;
+        Restart();
         BuildManagers();
         BuildLevel();
         Fill(A, c.units);
@@ -360,8 +319,7 @@ TEST_F(SendingTest, DragAndDropDelayAndUnitSpeedFollowTheSpeedLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         EXPECT_FLOAT_EQ(Tower::DragAndDropUnitDelay(c.level), c.delay);
-        Engine::ResetForTesting();
-        frames_ = 0;
+        Restart();
         BuildManagers();
         GameManager::instance()->Progress.UnitSpeedUpgradeLevel = c.level;
         BuildLevel(1000.0f);
@@ -390,11 +348,10 @@ TEST_F(SendingTest, SendLineFollowsThePathAndOutlastsTheWalk) {
         {"normal direction", true, true, "ArrowsBackward", -1.0f},
         {"reverse direction", false, false, "ArrowsForward", 1.0f},
     };
-    gameplay->enablePaths = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::ResetForTesting();
-        frames_ = 0;
+        Restart();
+        gameplay->enablePaths = true;
         BuildManagers();
         BuildLevel(10.0f);
         Tower* sender = c.fromA ? A : B;
@@ -456,9 +413,8 @@ TEST_F(SendingTest, RangeContactStartsAHoldSendTowardThePressedTower) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Restart();
         gameplay->GameType = c.gameType;
-        Engine::ResetForTesting();
-        frames_ = 0;
         BuildManagers();
         BuildLevel(3.0f);
         A->gameObject()->AddComponent<SphereCollider>()->set_radius(0.5f);

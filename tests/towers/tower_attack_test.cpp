@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,10 +13,9 @@
 #include "platform/anim/renderers.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
 #include "platform/physics/collider.h"
-#include "platform/tween/tweens.h"
+#include "tests/support/gameplay_scene.h"
 #include "towers/projectile.h"
 #include "towers/tower.h"
 #include "towers/tower_attack.h"
@@ -33,6 +29,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr const char* kProjectileTemplate = "TowerAttackTestProjectile";
+constexpr const char* kLevel = "TowerAttackTest.Level";
 
 void Frames(int n, double dt = kFrame) {
     for (int i = 0; i < n; ++i) Engine::Frame(dt);
@@ -40,13 +37,6 @@ void Frames(int n, double dt = kFrame) {
 
 // Flight speed the test projectile template is built with; 0 keeps every shot where it left.
 float gProjectileSpeed = 0.0f;
-
-GameObject* Child(GameObject* parent, const std::string& name, glm::vec3 localPosition = glm::vec3(0.0f)) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent->transform());
-    go->transform()->set_localPosition(localPosition);
-    return go;
-}
 
 GameObject* BuildProjectile() {
     GameObject* root = GameObject::Create("Projectile");
@@ -138,39 +128,18 @@ void AddUnits(Tower* tower, int n) {
     for (int i = 0; i < n; ++i) tower->AddUnit();
 }
 
-class TowerAttackTest : public ::testing::Test {
+class TowerAttackTest : public GameplayTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tt-attack-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
         Log::SetStderrEnabled(false);
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        GameplayConfiguration::set_instance(std::make_unique<GameplayConfiguration>());
-        UpgradeConfiguration::set_instance(std::make_unique<UpgradeConfiguration>());
-        auto assets = std::make_unique<AssetsConfiguration>();
+        InstallAssets(kLevel);
         assets->ProjectilePrefab = kProjectileTemplate;
-        AssetsConfiguration::set_instance(std::move(assets));
-        LevelsConfiguration::set_instance(std::make_unique<LevelsConfiguration>());
         gProjectileSpeed = 0.0f;
         Templates::Register(kProjectileTemplate, BuildProjectile);
-        GameManager::instance();
-        UpgradeManager::instance();
+        BuildManagers();
         Frames(1);
     }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        UpgradeConfiguration::ResetForTesting();
-        AssetsConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        Log::SetStderrEnabled(true);
-        std::filesystem::remove_all(dir_);
-    }
-
-    std::string dir_;
+    void TearDown() override { Log::SetStderrEnabled(true); }
 };
 
 // ---- range ----------------------------------------------------------------------------------

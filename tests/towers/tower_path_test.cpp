@@ -1,8 +1,6 @@
 // Tower paths, the tower manager and the scrolling send line.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +13,11 @@
 #include "economy/upgrade_manager.h"
 #include "platform/anim/renderers.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
 #include "platform/pool/object_pool.h"
-#include "tests/support/config_assets.h"
+#include "tests/support/gameplay_scene.h"
 #include "towers/line_updater.h"
 #include "towers/tower.h"
 #include "towers/tower_attack.h"
@@ -37,48 +34,23 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr const char* kLevel = "TowerPathTest.Level";
 constexpr const char* kUnit = "TowerPathTest.Unit";
 
-class TowerPathTest : public ::testing::Test {
+class TowerPathTest : public GameplayTest {
 protected:
     void SetUp() override {
-        Engine::ResetForTesting();
-        char tmpl[] = "/tmp/tt-towerpath-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        gameplay = InstallDefaultAsset<GameplayConfiguration>();
-        InstallDefaultAsset<AssetsConfiguration>();
-        InstallDefaultAsset<LevelsConfiguration>()->TutorialLevel = kLevel;
-        InstallDefaultAsset<UpgradeConfiguration>();
-        Templates::Register(kLevel, [] { return GameObject::Create("Level"); });
-        Templates::Register(kUnit, [] {
-            GameObject* go = GameObject::Create("Unit");
-            go->AddComponent<UnitMovement>();
-            go->AddComponent<PlayerUnit>();
-            return go;
-        });
+        InstallAssets(kLevel);
+        RegisterSoldierTemplate(kUnit);
         BuildManagers();
     }
-    void TearDown() override {
+    // A fresh process with the fixture's assets, before its managers: the start of each case
+    // of a table.
+    void Restart() {
         Engine::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        AssetsConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        UpgradeConfiguration::ResetForTesting();
-        std::filesystem::remove_all(dir_);
+        InstallAssets(kLevel);
     }
 
     void BuildManagers() {
-        GameObject* managers = GameObject::Create("Managers");
-        managers->AddComponent<GameManager>();
-        managers->AddComponent<UpgradeManager>();
-        Engine::MakeLive(managers);
-        GameObject* pools = GameObject::Create("Pools");
-        auto* pm = pools->AddComponent<PoolManager>();
-        GameObject* holder = GameObject::Create("UnitPool");
-        holder->transform()->SetParent(pools->transform(), false);
-        unitPool = holder->AddComponent<ObjectPool>();
-        unitPool->templateName = kUnit;
-        pm->PlayerUnitPool = unitPool;
-        Engine::MakeLive(pools);
+        GameplayTest::BuildManagers();
+        unitPool = BuildUnitPool(kUnit);
     }
 
     // Towers A, B, C on the x axis, 10 apart, under a tower manager (not yet live).
@@ -90,20 +62,10 @@ protected:
         C = MakeTower("C", 20.0f);
         manager->AllTowers = {A, B, C};
     }
-    Tower* MakeTower(const std::string& name, float x) {
-        GameObject* go = GameObject::Create(name);
-        go->transform()->SetParent(root->transform(), false);
-        go->transform()->set_localPosition({x, 0.0f, 0.0f});
-        return go->AddComponent<Tower>();
-    }
+    Tower* MakeTower(const std::string& name, float x) { return AddTower(root, name, {x, 0.0f, 0.0f}); }
+    // A path that joins the manager's list.
     TowerPath* MakePath(const std::string& name, Tower* from, Tower* to) {
-        GameObject* go = GameObject::Create(name);
-        go->transform()->SetParent(root->transform(), false);
-        go->AddComponent<BezierPathComponent>()->SetAnchors(
-            {from->transform()->localPosition(), to->transform()->localPosition()});
-        auto* p = go->AddComponent<TowerPath>();
-        p->TowerFrom = from;
-        p->TowerTo = to;
+        TowerPath* p = AddTowerPath(root, name, from, to);
         manager->AllTowerPaths.emplace_back(p);
         return p;
     }
@@ -115,14 +77,12 @@ protected:
         go->AddComponent<TowerAttack>();
     }
 
-    GameplayConfiguration* gameplay = nullptr;
     ObjectPool* unitPool = nullptr;
     GameObject* root = nullptr;
     TowerManager* manager = nullptr;
     Tower* A = nullptr;
     Tower* B = nullptr;
     Tower* C = nullptr;
-    std::string dir_;
 };
 
 // The earlier of two paths joining the same towers always wins, whichever tower asks.
@@ -194,7 +154,7 @@ TEST_F(TowerPathTest, SentUnitWalksThePathInTheSendersDirection) {
     const Case cases[] = {{true, true}, {false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fromA ? "A -> B" : "B -> A");
-        Engine::ResetForTesting();
+        Restart();
         BuildManagers();
         BuildTowers();
         TowerPath* ab = MakePath("AB", A, B);
@@ -234,7 +194,7 @@ TEST_F(TowerPathTest, PostGameplayStopsEveryTowersShooting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(GameStateName(c.state));
-        Engine::ResetForTesting();
+        Restart();
         BuildManagers();
         BuildTowers();
         AddAttack(A);
@@ -260,8 +220,8 @@ TEST_F(TowerPathTest, ManagerDrawsPathLinesOnlyInTheUnitCrossingGame) {
     const Case cases[] = {{GameType::Classic, false}, {GameType::WithUnitCrossing, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.type));
+        Restart();
         gameplay->GameType = c.type;
-        Engine::ResetForTesting();
         BuildManagers();
         BuildTowers();
         MakePath("AB", A, B);
@@ -274,11 +234,8 @@ TEST_F(TowerPathTest, ManagerDrawsPathLinesOnlyInTheUnitCrossingGame) {
 
 // ---- send line -------------------------------------------------------------------------------
 
-class LineUpdaterTest : public ::testing::Test {
+class LineUpdaterTest : public ProcessTest {
 protected:
-    void SetUp() override { Engine::ResetForTesting(); }
-    void TearDown() override { Engine::ResetForTesting(); }
-
     static LineUpdater* MakeLine(bool isForward, float speed) {
         GameObject* go = GameObject::Create("Line");
         auto* lu = go->AddComponent<LineUpdater>();

@@ -2,9 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,12 +14,11 @@
 #include "platform/anim/renderers.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
 #include "platform/physics/collider.h"
 #include "platform/pool/object_pool.h"
 #include "services/haptics_manager.h"
-#include "tests/support/config_assets.h"
+#include "tests/support/gameplay_scene.h"
 #include "towers/tower.h"
 #include "towers/tower_input_collider_size.h"
 #include "towers/tower_top.h"
@@ -69,36 +65,20 @@ struct TowerOptions {
     float contentTowerHeight = 0.0f;
 };
 
-class TowerFloorsTest : public ::testing::Test {
+class TowerFloorsTest : public GameplayTest {
 protected:
     void SetUp() override {
-        Engine::ResetForTesting();
-        char tmpl[] = "/tmp/tt-towers-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        gameplay = InstallDefaultAsset<GameplayConfiguration>();
-        assets = InstallDefaultAsset<AssetsConfiguration>();
+        InstallAssets(kLevel);
         assets->TopSegmentTwo = kSegmentTwo;
         assets->TopSegmentThree = kSegmentThree;
-        InstallDefaultAsset<LevelsConfiguration>()->TutorialLevel = kLevel;
-        InstallDefaultAsset<UpgradeConfiguration>();
         RegisterTemplates();
         Material stone;
         stone.name = kStone;
         Materials::Register(stone);
         BuildManagers();
     }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        AssetsConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        UpgradeConfiguration::ResetForTesting();
-        std::filesystem::remove_all(dir_);
-    }
 
     static void RegisterTemplates() {
-        Templates::Register(kLevel, [] { return GameObject::Create("Level"); });
         for (int band = 0; band < 3; ++band)
             Templates::Register(FloorTemplate(band),
                                 [band] { return NamedMeshObject("Floor" + std::to_string(band)); });
@@ -182,11 +162,8 @@ protected:
         return n;
     }
 
-    GameplayConfiguration* gameplay = nullptr;
-    AssetsConfiguration* assets = nullptr;
     CountingHaptics* haptics = nullptr;
     ObjectPool* floorPools[3] = {};
-    std::string dir_;
 };
 
 // The stack as units come and go, with the default values (5 units per floor, floors 0.5 high,
