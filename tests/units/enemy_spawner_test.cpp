@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,13 +14,12 @@
 #include "economy/upgrade_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/random.h"
 #include "platform/engine/templates.h"
 #include "platform/engine/time.h"
 #include "platform/path/path_component.h"
-#include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
+#include "tests/support/process.h"
 #include "towers/castle.h"
 #include "ui/gui_gameplay_controller.h"
 #include "units/enemy_spawner.h"
@@ -60,13 +57,9 @@ struct LastWaveWatcher {
 // pays no kill, the gameplay display) and one hand-built level: a level manager, a castle, three
 // enemy paths and the spawner with its spawn point. The level manager only registers the
 // level: it is disabled, so the test itself takes the steps of the level's first frame.
-class EnemySpawnerTest : public ::testing::Test {
+class EnemySpawnerTest : public ProcessTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tt-spawner-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
         for (const char* name : {"EnemyA", "EnemyB", "EnemyC"}) {
             Templates::Register(name, [name] {
                 GameObject* go = GameObject::Create(name);
@@ -76,18 +69,11 @@ protected:
         }
         EditGameplay([](GameplayConfiguration&) {});
     }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        std::filesystem::remove_all(dir_);
-    }
 
     // Shipped tuning with fixed gaps and a whole-wave share, changed by `edit`.
     static void EditGameplay(const std::function<void(GameplayConfiguration&)>& edit) {
-        GameplayConfiguration::ResetForTesting();
-        auto g = std::make_unique<GameplayConfiguration>(*GameplayConfiguration::instance());
+        std::unique_ptr<GameplayConfiguration> g = Configuration::Load<GameplayConfiguration>();
+        ASSERT_NE(g, nullptr) << "the shipped tuning is missing";
         g->RandomizeEnemySpawnDelay = false;
         g->SpawnNextWaveMinPercentage = 1.0f;
         g->SpawnNextWaveMaxPercentage = 1.0f;
@@ -104,8 +90,10 @@ protected:
     // A fresh scene in the menu, with the progress at `level` and the level built from `waves`
     // (paths given as indices into the three enemy paths).
     void MakeScene(int level, const std::vector<std::pair<std::shared_ptr<EnemyWaveSO>, int>>& waves) {
+        // A fresh process that keeps the tuning the test chose.
+        auto tuning = std::make_unique<GameplayConfiguration>(*GameplayConfiguration::instance());
         Engine::ResetForTesting();
-        Tweens::ResetForTesting();
+        GameplayConfiguration::set_instance(std::move(tuning));
         auto levels = std::make_unique<LevelsConfiguration>();
         levels->TutorialLevel = "SpawnerTestNoLevel";
         levels->LoopStartIndex = 0;
@@ -178,7 +166,6 @@ protected:
         return out;
     }
 
-    std::string dir_;
     GUIGameplayController* gui_ = nullptr;
     LevelManager* levelManager_ = nullptr;
     Castle* castle_ = nullptr;

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,14 +13,13 @@
 #include "platform/anim/renderers.h"
 #include "platform/device/haptics.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
 #include "platform/engine/time.h"
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
-#include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "services/haptics_manager.h"
+#include "tests/support/gameplay_scene.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "towers/tower_attack.h"
@@ -42,65 +38,24 @@ constexpr const char* kSkinMaterial = "EnemyUnitTestSkin";
 
 // A game manager, the coin and upgrade managers, haptics on a recording back end, and a level
 // whose castle counts attackers and whose spawner takes the dead.
-class EnemyUnitTest : public ::testing::Test {
+class EnemyUnitTest : public GameplayTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tt-units-enemy-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
         haptics_ = &Haptics::Install<RecordingHapticsBackend>();
-        auto gameplay = std::make_unique<GameplayConfiguration>();
+        InstallAssets(kEmptyLevel);
         gameplay->RandomizeEnemyPositionOnRoad = false;
-        GameplayConfiguration::set_instance(std::move(gameplay));
-        auto assets = std::make_unique<AssetsConfiguration>();
-        assets_ = assets.get();
         assets->BlackMaterial = kBlackMaterial;
-        AssetsConfiguration::set_instance(std::move(assets));
-        auto levels = std::make_unique<LevelsConfiguration>();
-        levels->TutorialLevel = kEmptyLevel;
-        levels->AllLevels = {kEmptyLevel};
-        LevelsConfiguration::set_instance(std::move(levels));
-        Templates::Register(kEmptyLevel, [] { return GameObject::Create(kEmptyLevel); });
         for (const char* name : {kBlackMaterial, kSkinMaterial}) {
             Material m;
             m.name = name;
             Materials::Register(m);
         }
-
-        GameObject* managers = GameObject::Create("Managers");
-        managers->AddComponent<GameManager>();
-        upgrades_ = managers->AddComponent<UpgradeManager>();
-        managers->AddComponent<GUIGameplayController>();
-        managers->AddComponent<HapticsManager>();
-        Engine::MakeLive(managers);
-
-        GameObject* level = GameObject::Create("Level");
-        GameObject* castleGo = GameObject::Create("Castle");
-        castleGo->transform()->SetParent(level->transform(), false);
-        castle_ = castleGo->AddComponent<Castle>();
-        castle_->StartNumberOfUnits = 0;
-        GameObject* spawnerGo = GameObject::Create("Spawner");
-        spawnerGo->transform()->SetParent(level->transform(), false);
-        auto* levelManager = level->AddComponent<LevelManager>();
-        levelManager->Castle = castle_;
-        levelManager->EnemySpawner = spawnerGo->AddComponent<EnemySpawner>();
-        Engine::MakeLive(level);
+        upgrades_ = BuildManagers<GUIGameplayController, HapticsManager>()->GetComponent<UpgradeManager>();
+        castle_ = BuildCastleLevel().castle;
         Engine::Frame(kFrame);
         haptics_->Clear();
     }
-
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Haptics::SetBackend(nullptr);
-        GameplayConfiguration::set_instance(nullptr);
-        AssetsConfiguration::set_instance(nullptr);
-        LevelsConfiguration::set_instance(nullptr);
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { Haptics::SetBackend(nullptr); }
 
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
@@ -144,10 +99,8 @@ protected:
     static int Coins() { return GameManager::instance()->Progress.coins; }
 
     RecordingHapticsBackend* haptics_ = nullptr;
-    AssetsConfiguration* assets_ = nullptr;
     UpgradeManager* upgrades_ = nullptr;
     Castle* castle_ = nullptr;
-    std::string dir_;
 };
 
 struct HitCase {
@@ -316,7 +269,7 @@ TEST_F(EnemyUnitTest, CoinDropFollowsTheUpgradeCycle) {
 TEST_F(EnemyUnitTest, BlackEnemiesLoseTheirOutline) {
     for (bool black : {false, true}) {
         SCOPED_TRACE(black ? "black enemies" : "normal enemies");
-        assets_->UseBlackEnemies = black;
+        assets->UseBlackEnemies = black;
         EnemyUnit* enemy = MakeEnemy();
         SkinnedMeshRenderer* skin = enemy->SkinMR.get();
         ASSERT_NE(skin, nullptr);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -9,38 +8,25 @@
 #include "platform/engine/file_io.h"
 #include "platform/engine/json_fields.h"
 #include "platform/engine/paths.h"
+#include "tests/support/process.h"
 #include "units/enemy_wave.h"
 
 namespace tt {
 namespace {
 
-const std::string kShippedContent = std::string(TT_SOURCE_DIR) + "/content";
-
 // Wave files are written into a temporary content folder; the cache starts empty.
-class EnemyWaveTest : public ::testing::Test {
+class EnemyWaveTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tt-waves-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        std::filesystem::create_directories(dir_ + "/waves");
-        EnemyWaveSO::ResetCacheForTesting();
-    }
-    void TearDown() override {
-        EnemyWaveSO::ResetCacheForTesting();
-        Configuration::templateExists = nullptr;
-        Paths::SetContentPath(kShippedContent);
-        AssetsConfiguration::ResetForTesting();
-        std::filesystem::remove_all(dir_);
-    }
+    void SetUp() override { std::filesystem::create_directories(dir_.path() + "/waves"); }
     std::string Write(const std::string& name, const std::string& text) {
-        const std::string file = dir_ + "/waves/" + name + ".json";
+        const std::string file = dir_.path() + "/waves/" + name + ".json";
         EXPECT_TRUE(FileIo::WriteFileAtomic(file, text));
         return file;
     }
     static void KnowTemplates(std::set<std::string, std::less<>> names) {
         Configuration::templateExists = [names](std::string_view n) { return names.count(n) > 0; };
     }
-    std::string dir_;
+    const TempFolder dir_;  // the content folder of a test that reads its own waves
 };
 
 TEST_F(EnemyWaveTest, ReadsEveryFieldAndKeepsDefaultsForMissingOnes) {
@@ -102,7 +88,7 @@ TEST_F(EnemyWaveTest, FaultyFileThrowsOneLineWithFilePathAndReason) {
 }
 
 TEST_F(EnemyWaveTest, LoadByNameCachesOnlyGoodFiles) {
-    Paths::SetContentPath(dir_);
+    Paths::SetContentPath(dir_.path());
     EXPECT_THROW(EnemyWaveSO::Load("Missing"), ContentError);
     Write("Wave_A", R"({"EnemyPrefab": "E", "NumberOfEnemies": 0})");
     EXPECT_THROW(EnemyWaveSO::Load("Wave_A"), ContentError);
@@ -116,12 +102,12 @@ TEST_F(EnemyWaveTest, LoadByNameCachesOnlyGoodFiles) {
 }
 
 TEST_F(EnemyWaveTest, MissingFileNamesTheFile) {
-    Paths::SetContentPath(dir_);
+    Paths::SetContentPath(dir_.path());
     try {
         EnemyWaveSO::Load("Nowhere");
         ADD_FAILURE() << "no error";
     } catch (const ContentError& e) {
-        EXPECT_EQ(e.file(), dir_ + "/waves/Nowhere.json");
+        EXPECT_EQ(e.file(), dir_.path() + "/waves/Nowhere.json");
         EXPECT_EQ(e.path(), "");
     }
 }
@@ -142,7 +128,7 @@ TEST_F(EnemyWaveTest, ReferenceCheckNeedsARegisteredEnemyTemplate) {
 }
 
 TEST_F(EnemyWaveTest, ValidateAllChecksTheLoopWavesAndEveryLoadedWave) {
-    Paths::SetContentPath(kShippedContent);
+    Paths::SetContentPath(ShippedContent());
     KnowTemplates({"EnemyBasic", "EnemyRunner"});
     EnemyWaveSO::Load("Wave_Basic_Small");
     try {
@@ -159,7 +145,7 @@ TEST_F(EnemyWaveTest, ValidateAllChecksTheLoopWavesAndEveryLoadedWave) {
 }
 
 TEST_F(EnemyWaveTest, ShippedWavesLoadAndNameTheShippedEnemies) {
-    Paths::SetContentPath(kShippedContent);
+    Paths::SetContentPath(ShippedContent());
     KnowTemplates({"EnemyBasic", "EnemyRunner", "EnemyBoss"});
     const struct {
         const char* name;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,8 @@
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
 #include "platform/pool/object_pool.h"
-#include "platform/tween/tweens.h"
 #include "services/haptics_manager.h"
+#include "tests/support/gameplay_scene.h"
 #include "towers/tower.h"
 #include "units/enemy_unit.h"
 #include "units/player_unit.h"
@@ -42,46 +41,28 @@ constexpr const char* kPathLine = "PlayerUnitTestPathLine";
 constexpr const char* kKilledLine = "Player unit killed by collision";
 
 // Soldiers come from a real pool wired into PoolManager; towers count what arrives.
-class PlayerUnitTest : public ::testing::Test {
+class PlayerUnitTest : public GameplayTest {
 protected:
     void SetUp() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
         haptics_ = &Haptics::Install<RecordingHapticsBackend>();
-        auto gameplay = std::make_unique<GameplayConfiguration>();
-        gameplay_ = gameplay.get();
-        GameplayConfiguration::set_instance(std::move(gameplay));
-        auto assets = std::make_unique<AssetsConfiguration>();
+        gameplay = InstallDefaultAsset<GameplayConfiguration>();
+        assets = InstallDefaultAsset<AssetsConfiguration>();
         assets->PlayerUnitPariclePrefab = kDeathFx;
         assets->PlayerUnitVisualPathPrefab = kPathLine;
-        AssetsConfiguration::set_instance(std::move(assets));
         RegisterTemplates();
 
         GameObject* services = GameObject::Create("Services");
         services->AddComponent<HapticsManager>();
         Engine::MakeLive(services);
 
-        GameObject* pools = GameObject::Create("Pools");
-        auto* manager = pools->AddComponent<PoolManager>();
-        GameObject* unitPool = GameObject::Create("PlayerUnitPool");
-        unitPool->transform()->SetParent(pools->transform(), false);
-        pool_ = unitPool->AddComponent<ObjectPool>();
-        pool_->templateName = kSoldier;
-        manager->PlayerUnitPool = pool_;
-        Engine::MakeLive(pools);
+        pool_ = BuildUnitPool(kSoldier);
 
         from_ = MakeTower("TowerFrom");
         to_ = MakeTower("TowerTo");
         path_ = MakePath({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}});
     }
 
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Haptics::SetBackend(nullptr);
-        GameplayConfiguration::set_instance(nullptr);
-        AssetsConfiguration::set_instance(nullptr);
-    }
+    void TearDown() override { Haptics::SetBackend(nullptr); }
 
     static void RegisterTemplates() {
         Templates::Register(kSoldier, [] {
@@ -141,7 +122,6 @@ protected:
     }
 
     RecordingHapticsBackend* haptics_ = nullptr;
-    GameplayConfiguration* gameplay_ = nullptr;
     ObjectPool* pool_ = nullptr;
     Tower* from_ = nullptr;
     Tower* to_ = nullptr;
@@ -167,7 +147,7 @@ TEST_F(PlayerUnitTest, WalkOrder) {
     const float length = path_->path().Length();
     for (const OrderCase& c : kOrders) {
         SCOPED_TRACE(c.name);
-        gameplay_->BaseUnitSpeed = c.baseSpeed;
+        gameplay->BaseUnitSpeed = c.baseSpeed;
         PlayerUnit* unit = Send(c.normalDirection, c.additionalSpeed, c.startDistance);
         const UnitMovement* m = unit->GetComponent<UnitMovement>();
         EXPECT_EQ(m->speed, c.baseSpeed + c.additionalSpeed);
@@ -301,7 +281,7 @@ const CrossingCase kCrossings[] = {
 TEST_F(PlayerUnitTest, CrossingAnEnemy) {
     for (const CrossingCase& c : kCrossings) {
         SCOPED_TRACE(c.name);
-        gameplay_->GameType = c.gameType;
+        gameplay->GameType = c.gameType;
         to_->NumberOfUnitsInside = 0;
         haptics_->Clear();
         GameObject* enemyGo = GameObject::Create("Enemy");

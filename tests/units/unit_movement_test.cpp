@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,14 +15,13 @@
 #include "economy/upgrade_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/random.h"
 #include "platform/engine/templates.h"
 #include "platform/engine/time.h"
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
-#include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
+#include "tests/support/gameplay_scene.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "ui/gui_gameplay_controller.h"
@@ -44,55 +40,14 @@ const char* const kTriggers[] = {"Walk", "Attack", "Idle", "Die", "Huzzah"};
 
 // A scene with a game manager and a level whose castle counts the attackers, so that an enemy
 // reaching the attack zone can be seen attacking.
-class UnitMovementTest : public ::testing::Test {
+class UnitMovementTest : public GameplayTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tt-units-move-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Time::set_timeScale(1.0f);
         Random::InitState(11);
-        auto gameplay = std::make_unique<GameplayConfiguration>();
-        gameplay_ = gameplay.get();
-        GameplayConfiguration::set_instance(std::move(gameplay));
-        AssetsConfiguration::set_instance(std::make_unique<AssetsConfiguration>());
-        auto levels = std::make_unique<LevelsConfiguration>();
-        levels->TutorialLevel = kEmptyLevel;
-        levels->AllLevels = {kEmptyLevel};
-        LevelsConfiguration::set_instance(std::move(levels));
-        Templates::Register(kEmptyLevel, [] { return GameObject::Create(kEmptyLevel); });
-
-        GameObject* managers = GameObject::Create("Managers");
-        managers->AddComponent<GameManager>();
-        managers->AddComponent<UpgradeManager>();
-        managers->AddComponent<GUIGameplayController>();
-        Engine::MakeLive(managers);
-
-        GameObject* level = GameObject::Create("Level");
-        GameObject* castleGo = GameObject::Create("Castle");
-        castleGo->transform()->SetParent(level->transform(), false);
-        castle_ = castleGo->AddComponent<Castle>();
-        castle_->StartNumberOfUnits = 0;
-        GameObject* spawnerGo = GameObject::Create("Spawner");
-        spawnerGo->transform()->SetParent(level->transform(), false);
-        auto* levelManager = level->AddComponent<LevelManager>();
-        levelManager->Castle = castle_;
-        levelManager->EnemySpawner = spawnerGo->AddComponent<EnemySpawner>();
-        Engine::MakeLive(level);
+        InstallAssets(kEmptyLevel);
+        BuildManagers<GUIGameplayController>();
+        castle_ = BuildCastleLevel().castle;
         Engine::Frame(kFrame);  // first frames of the managers and the level
-    }
-
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Time::set_timeScale(1.0f);
-        GameplayConfiguration::set_instance(nullptr);
-        AssetsConfiguration::set_instance(nullptr);
-        LevelsConfiguration::set_instance(nullptr);
-        std::filesystem::remove_all(dir_);
     }
 
     static void Frames(int n) {
@@ -150,9 +105,7 @@ protected:
         return false;
     }
 
-    GameplayConfiguration* gameplay_ = nullptr;
     Castle* castle_ = nullptr;
-    std::string dir_;
 };
 
 // ---- walking a path ------------------------------------------------------------------------
@@ -299,8 +252,8 @@ TEST_F(UnitMovementTest, EnemyLaneOffset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gameplay_->RandomizeEnemyPositionOnRoad = c.randomize;
-        gameplay_->EnemyPathWidth = c.width;
+        gameplay->RandomizeEnemyPositionOnRoad = c.randomize;
+        gameplay->EnemyPathWidth = c.width;
         std::vector<float> lanes;
         for (int i = 0; i < 20; ++i) {
             UnitMovement* m = MakeFigure({.enemy = c.enemy, .presetOffset = c.preset});
@@ -324,7 +277,7 @@ TEST_F(UnitMovementTest, EnemyLaneOffset) {
 }
 
 TEST_F(UnitMovementTest, EnemyOffsetLiesAcrossTheRoadAndItsWalkNeverEnds) {
-    gameplay_->RandomizeEnemyPositionOnRoad = false;
+    gameplay->RandomizeEnemyPositionOnRoad = false;
     BezierPathComponent* path = StraightPath();
     const BezierPath& bezier = path->path();
     UnitMovement* m = MakeFigure({.enemy = true, .presetOffset = {0.3f, 0, 0}});
@@ -400,7 +353,7 @@ TEST_F(UnitMovementTest, StopAndAttackZones) {
 // An enemy walks its path into the stop zone, is pushed straight along -z and starts its attack
 // only once the attack zone is reached.
 TEST_F(UnitMovementTest, EnemyWalksIntoStopThenAttackZone) {
-    gameplay_->RandomizeEnemyPositionOnRoad = false;
+    gameplay->RandomizeEnemyPositionOnRoad = false;
     BezierPathComponent* path = MakePath({{0, 0, 12}, {0, 0, 8}, {0, 0, 4}});
     GameObject* stop = Zone(Tags::STOP);
     stop->transform()->set_position({0, 0, 6});
