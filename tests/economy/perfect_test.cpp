@@ -1,8 +1,6 @@
 // The bonus pickup: where the controller places it, its countdown and its one payment.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,15 +16,14 @@
 #include "economy/upgrade_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/random.h"
 #include "platform/engine/templates.h"
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/graphics.h"
-#include "tests/support/config_assets.h"
 #include "tests/support/frames.h"
+#include "tests/support/gameplay_scene.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
 #include "towers/tower_path.h"
@@ -45,26 +42,16 @@ void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
 
 bool Near(glm::vec3 a, glm::vec3 b) { return glm::length(a - b) < 1e-3f; }
 
-class PerfectTest : public ::testing::Test {
+class PerfectTest : public GameplayTest {
 protected:
     void SetUp() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
         Log::SetStderrEnabled(false);
-        char tmpl[] = "/tmp/tt-perfect-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        gameplay = InstallDefaultAsset<GameplayConfiguration>();
+        InstallAssets(kLevel);
         gameplay->ShowPerfectMinDelay = 1.0f;
         gameplay->ShowPerfectMaxDelay = 1.0f;
-        InstallDefaultAsset<AssetsConfiguration>()->PerfectPrefab = kPickup;
-        LevelsConfiguration* levels = InstallDefaultAsset<LevelsConfiguration>();
-        levels->TutorialLevel = kLevel;
-        levels->AllLevels = {kLevel};
+        assets->PerfectPrefab = kPickup;
         levels->LoopLevels = {kLevel};
         levels->LoopStartIndex = 0;
-        InstallDefaultAsset<UpgradeConfiguration>();
-        Templates::Register(kLevel, [] { return GameObject::Create("Level"); });
         Templates::Register(kPickup, [] {
             GameObject* go = GameObject::Create("Pickup");
             go->AddComponent<SphereCollider>()->set_isTrigger(true);
@@ -76,21 +63,7 @@ protected:
             return go;
         });
         Random::InitState(7);
-        GameObject* managers = GameObject::Create("Managers");
-        managers->AddComponent<GameManager>();
-        managers->AddComponent<UpgradeManager>();
-        managers->AddComponent<PoolManager>();
-        managers->AddComponent<GUIGameplayController>();
-        Engine::MakeLive(managers);
-    }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        AssetsConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        UpgradeConfiguration::ResetForTesting();
-        std::filesystem::remove_all(dir_);
+        BuildManagers<PoolManager, GUIGameplayController>();
     }
 
     // A level root with the controller, and below it a tower manager with towers A (0,0,0),
@@ -151,8 +124,6 @@ protected:
     }
     int Coins() const { return GameManager::instance()->Progress.coins; }
 
-    std::string dir_;
-    GameplayConfiguration* gameplay = nullptr;
     PerfectController* controller = nullptr;
     TowerManager* manager = nullptr;
     Tower* A = nullptr;
@@ -186,6 +157,7 @@ TEST_F(PerfectTest, PickupGoesOnAPathOfTheWeakestTower) {
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
+        Engine::ResetForTesting();
         SetUp();
         BuildLevel();
         SetCounts(tc.a, tc.b, tc.c);
@@ -210,7 +182,6 @@ TEST_F(PerfectTest, PickupGoesOnAPathOfTheWeakestTower) {
         EXPECT_GT(onFirst, 0);
         EXPECT_LT(onFirst, static_cast<int>(pickups.size()));
         EXPECT_EQ(controller->MinCountTower(), weakest);
-        TearDown();
     }
 }
 
@@ -331,6 +302,7 @@ TEST_F(PerfectTest, CollectionPaysOnce) {
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
+        Engine::ResetForTesting();
         SetUp();
         const int before = Coins();
         Ref<Perfect> pickup = SpawnPickup({2, 0, 3});
@@ -348,7 +320,6 @@ TEST_F(PerfectTest, CollectionPaysOnce) {
         int coinLines = 0;
         for (const std::string& line : log.Texts()) coinLines += line.rfind("AddCoinOnPositionWithDelay", 0) == 0;
         EXPECT_EQ(coinLines, tc.coins / 10);
-        TearDown();
     }
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,11 +15,10 @@
 #include "platform/device/haptics.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
-#include "platform/tween/tweens.h"
 #include "services/haptics_manager.h"
+#include "tests/support/process.h"
 #include "ui/gui_gameplay_controller.h"
 
 namespace tt {
@@ -31,49 +28,28 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // A scene with the run's managers: the game manager (its progress starts fresh in a temporary
 // folder), the upgrade manager with a 100-entry cycle, haptics on a recording back end.
-class UpgradeManagerTest : public ::testing::Test {
+class UpgradeManagerTest : public ProcessTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tt-upgrades-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        ResetConfigs();
         // No level template may load at the game manager's first frame.
-        auto levels = std::make_unique<LevelsConfiguration>(*LevelsConfiguration::instance());
-        levels->TutorialLevel = "UpgradeTestNoLevel";
-        LevelsConfiguration::set_instance(std::move(levels));
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
+        LevelsConfiguration::instance()->TutorialLevel = "UpgradeTestNoLevel";
         haptics_ = &Haptics::Install<RecordingHapticsBackend>();
         GameObject::CreateLive("GameManager")->AddComponent<GameManager>();
         GameObject::CreateLive("HapticsManager")->AddComponent<HapticsManager>();
         manager_ = GameObject::CreateLive("UpgradeManager")->AddComponent<UpgradeManager>();
         manager_->MoneySpawnList.assign(UpgradeManager::kMoneySpawnListCapacity, false);
     }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Time::set_timeScale(1.0f);
-        Haptics::SetBackend(nullptr);
-        ResetConfigs();
-        std::filesystem::remove_all(dir_);
-    }
-    static void ResetConfigs() {
-        GameplayConfiguration::ResetForTesting();
-        UpgradeConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-    }
+    void TearDown() override { Haptics::SetBackend(nullptr); }
     // Replaces the upgrade tuning with the shipped values changed by `edit`.
     static void EditUpgrades(const std::function<void(UpgradeConfiguration&)>& edit) {
-        UpgradeConfiguration::ResetForTesting();
-        auto up = std::make_unique<UpgradeConfiguration>(*UpgradeConfiguration::instance());
+        std::unique_ptr<UpgradeConfiguration> up = Configuration::Load<UpgradeConfiguration>();
+        ASSERT_NE(up, nullptr) << "the shipped upgrade tuning is missing";
         edit(*up);
         UpgradeConfiguration::set_instance(std::move(up));
     }
     static void SetMoneyShare(float share) {
-        GameplayConfiguration::ResetForTesting();
-        auto g = std::make_unique<GameplayConfiguration>(*GameplayConfiguration::instance());
+        std::unique_ptr<GameplayConfiguration> g = Configuration::Load<GameplayConfiguration>();
+        ASSERT_NE(g, nullptr) << "the shipped tuning is missing";
         g->MoneyPercetage = share;
         GameplayConfiguration::set_instance(std::move(g));
     }
@@ -82,7 +58,6 @@ protected:
         for (double t = 0.0; t < seconds - 1e-9; t += kFrame) Engine::Frame(kFrame);
     }
 
-    std::string dir_;
     UpgradeManager* manager_ = nullptr;
     RecordingHapticsBackend* haptics_ = nullptr;
 };

@@ -2,8 +2,6 @@
 // the tap-and-hold inputs pull soldiers to the pressed tower until the finger lifts.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "core/configuration.h"
@@ -20,10 +18,10 @@
 #include "platform/engine/curve.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
 #include "platform/input/input.h"
 #include "scene/game_setup.h"
 #include "tests/support/frames.h"
+#include "tests/support/process.h"
 #include "towers/tower.h"
 #include "towers/tower_input_collider_size.h"
 #include "towers/tower_manager.h"
@@ -57,17 +55,9 @@ void PrepareTapInputs() {
     Camera::main()->eventMask = 1u << Layers::TOWER_INPUT_INT;
 }
 
-class GestureGameTest : public ::testing::Test {
+class GestureGameTest : public ProcessTest {
 protected:
     void StartGame(InputType input) {
-        char tmpl[] = "/tmp/tt-gesture-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        GameplayConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        Engine::ResetForTesting();
-        Input::ResetForTesting();
         GameplayConfiguration::instance()->InputType = input;
         RegisterGame();
         PlayerProgress p;
@@ -86,12 +76,6 @@ protected:
         ASSERT_TRUE(castle_ && other_);
         ASSERT_GT(castle_->NumberOfUnitsInside, 0);
     }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Input::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
     static glm::vec2 ScreenOf(const Tower* t) {
         return glm::vec2(Camera::main()->WorldToScreenPoint(t->transform()->position() + glm::vec3(0, 0.5f, 0)));
     }
@@ -109,7 +93,6 @@ protected:
     }
     glm::vec2 Beside() const { return (ScreenOf(castle_.get()) + ScreenOf(other_.get())) * 0.5f + glm::vec2(150, 0); }
 
-    std::string dir_;
     Ref<Tower> castle_, other_;
 };
 
@@ -213,11 +196,9 @@ struct RangeCase {
     float scale;     // the zone's size then
 };
 
-class RangeZoneTest : public ::testing::TestWithParam<RangeCase> {
+class RangeZoneTest : public ProcessTest, public ::testing::WithParamInterface<RangeCase> {
 protected:
     void SetUp() override {
-        Engine::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
         auto config = std::make_unique<GameplayConfiguration>();
         config->TowerInputMinRange = 1.0f;
         config->TowerInputMaxRange = 20.0f;
@@ -229,10 +210,6 @@ protected:
         Engine::MakeLive(touch);
         Frames(1);
         range = touch->GetComponent<TowerInputWithAnimatedRange>();
-    }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
     }
     GameObject* Zone() const { return range->towerInputTrigger->gameObject(); }
     float Size() const { return range->towerInputTrigger->localScale().x; }
@@ -267,8 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RangeCase>& p) { return std::string(p.param.name); });
 
 TEST(RangeZoneSecondPress, ASecondTowerGrowsItsOwnZone) {
-    Engine::ResetForTesting();
-    GameplayConfiguration::ResetForTesting();
+    ProcessScope process;
     GameplayConfiguration::set_instance(std::make_unique<GameplayConfiguration>());
     GameplayConfiguration::instance()->TowerInputAnimCurve = AnimationCurve::Linear(0, 0, 1, 1);
     GameObject* a = GameObject::Create("A");
@@ -289,8 +265,6 @@ TEST(RangeZoneSecondPress, ASecondTowerGrowsItsOwnZone) {
     EXPECT_TRUE(rb->towerInputTrigger->gameObject()->activeSelf());
     EXPECT_GT(rb->towerInputTrigger->localScale().x, 1.0f);
     rb->OnMouseUp();
-    Engine::ResetForTesting();
-    GameplayConfiguration::ResetForTesting();
 }
 
 // ---- the tower keeps the tap input of its scheme ----------------------------------------------
@@ -302,19 +276,11 @@ struct KeepCase {
     bool keepGetFromAll;
 };
 
-class TapInputTemplateTest : public ::testing::TestWithParam<KeepCase> {
-protected:
-    void TearDown() override {
-        Engine::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-    }
-};
+class TapInputTemplateTest : public ProcessTest, public ::testing::WithParamInterface<KeepCase> {};
 
 // Built the way a tower template is (not live yet), then placed in the scene.
 TEST_P(TapInputTemplateTest, TowerBuiltWithBothKeepsTheOneItsSchemeUses) {
     const KeepCase& c = GetParam();
-    Engine::ResetForTesting();
-    GameplayConfiguration::ResetForTesting();
     GameplayConfiguration::set_instance(std::make_unique<GameplayConfiguration>());
     GameplayConfiguration::instance()->InputType = c.input;
     GameObject* root = GameObject::Create("Tower");

@@ -1,8 +1,6 @@
 // The drag-and-release gesture on a real level: press on the castle's tower, drag, release.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "core/configuration.h"
@@ -14,9 +12,9 @@
 #include "input/tower_input_drag_and_release.h"
 #include "platform/camera/camera.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/paths.h"
 #include "platform/input/input.h"
 #include "scene/game_setup.h"
+#include "tests/support/process.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
 
@@ -32,16 +30,9 @@ struct StopEvents {
     ~StopEvents() { Messenger<>::RemoveListener(Message::OnStopSendingUnitsDragAndDrop, this, &StopEvents::On); }
 };
 
-class DragAndReleaseTest : public ::testing::Test {
+class DragAndReleaseTest : public ProcessTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tt-drag-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        GameplayConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        Engine::ResetForTesting();
         RegisterGame();
         PlayerProgress p;
         p.Level = 0;
@@ -59,11 +50,6 @@ protected:
         input_ = Engine::FindObjectOfType<TowerInputDragAndRelease>();
         ASSERT_NE(input_, nullptr);
     }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        std::filesystem::remove_all(dir_);
-    }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
     }
@@ -78,7 +64,6 @@ protected:
             Frames(1);
         }
     }
-    std::string dir_;
     Ref<Tower> castleTower_, other_;
     TowerInputDragAndRelease* input_ = nullptr;
 };
