@@ -2,8 +2,6 @@
 // scene-load hook.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +20,9 @@
 #include "platform/camera/virtual_camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
 #include "tests/support/config_assets.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
@@ -33,14 +31,10 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr const char* kLevel = "CameraManagerTest.Level";
 constexpr int kGameplayPriority = 10;
 
-class CameraManagerTest : public ::testing::Test {
+class CameraManagerTest : public ProcessTest {
 protected:
     void SetUp() override {
-        Engine::ResetForTesting();
         Log::SetStderrEnabled(false);
-        char tmpl[] = "/tmp/tt-camera-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
         InstallDefaultAsset<GameplayConfiguration>();
         InstallDefaultAsset<AssetsConfiguration>();
         LevelsConfiguration* levels = InstallDefaultAsset<LevelsConfiguration>();
@@ -51,14 +45,6 @@ protected:
         InstallDefaultAsset<UpgradeConfiguration>();
         Templates::Register(kLevel, [] { return GameObject::Create("Level"); });
         GameObject::CreateLive("Managers")->AddComponent<GameManager>();
-    }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        AssetsConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        UpgradeConfiguration::ResetForTesting();
-        std::filesystem::remove_all(dir_);
     }
     // The two views under a manager, the menu camera at its editor priority 100.
     void BuildCameras() {
@@ -82,7 +68,6 @@ protected:
         Messenger<GameState, GameState>::Broadcast(Message::PreGameStateChange, s, GameState::Menu);
     }
 
-    std::string dir_;
     CameraManager* manager = nullptr;
     Ref<VirtualCamera> menu;
     Ref<VirtualCamera> gameplay;
@@ -97,6 +82,7 @@ TEST_F(CameraManagerTest, FirstFramePriorityFollowsTheLevel) {
     const Case cases[] = {{-1, 0}, {0, 100}, {4, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
+        Engine::ResetForTesting();
         SetUp();
         SetLevel(c.level);
         BuildCameras();
@@ -104,7 +90,6 @@ TEST_F(CameraManagerTest, FirstFramePriorityFollowsTheLevel) {
         Engine::Frame(kFrame);
         EXPECT_EQ(menu->priority, c.priority);
         EXPECT_EQ(gameplay->priority, kGameplayPriority);
-        TearDown();
     }
 }
 

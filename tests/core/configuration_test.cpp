@@ -12,12 +12,15 @@
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/settings_store.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
 
 namespace fs = std::filesystem;
 
+// Empties every cache so that the next reads load the files again (the process fixture does
+// this around each test; the tests here also do it between the files they write).
 void ResetAllInstances() {
     GameplayConfiguration::ResetForTesting();
     LevelsConfiguration::ResetForTesting();
@@ -37,26 +40,16 @@ constexpr const char* kValidLevels =
     R"({"TutorialLevel": "Tutorial", "AllLevels": ["Level01", "Level02"], "LoopStartIndex": 1})";
 
 // Each test gets its own content folder and no cached assets.
-class ConfigurationTest : public ::testing::Test {
+class ConfigurationTest : public ProcessTest {
 protected:
     void SetUp() override {
-        savedContent_ = Paths::ContentPath();
-        root_ = fs::path(::testing::TempDir()) /
-                ("tt_config_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
         fs::create_directories(root_ / "_Configuration");
         fs::create_directories(root_ / "waves");
-        Paths::SetContentPath(root_.string());
-        ResetAllInstances();
+        Paths::SetContentPath(root_.path());
     }
-
-    void TearDown() override {
-        ResetAllInstances();
-        Configuration::templateExists = nullptr;
-        GUIConfiguration::onGuiVisibilityChanged = nullptr;
-        Paths::SetContentPath(savedContent_);
-        fs::remove_all(root_);
-    }
+    // The hook a test set captures its locals; the GUI manager, which sets it in play, is
+    // not there to take it back.
+    void TearDown() override { GUIConfiguration::onGuiVisibilityChanged = nullptr; }
 
     void WriteAsset(const std::string& typeName, const std::string& json) {
         std::ofstream(root_ / "_Configuration" / (typeName + ".json")) << json;
@@ -68,8 +61,7 @@ protected:
         WriteAsset("LevelsConfiguration", kValidLevels);
     }
 
-    fs::path root_;
-    std::string savedContent_;
+    const TempFolder root_;  // the content folder
 };
 
 TEST(ConfigurationDefaultsTest, NewAssetsHoldTheCodeDefaults) {
@@ -551,7 +543,7 @@ TEST_F(ConfigurationValidateTest, FaultsOfLoadingAndOfInstancesSetInCodeAreFound
 }
 
 TEST_F(ConfigurationTest, ShippedAssetsLoadAndPassTheChecksAtLoad) {
-    Paths::SetContentPath(TT_SOURCE_DIR "/content");
+    Paths::SetContentPath(ShippedContent());
     for (const char* name : kAllAssets) {
         SCOPED_TRACE(name);
         EXPECT_NO_THROW(EXPECT_NE(Configuration::Load(name), nullptr));

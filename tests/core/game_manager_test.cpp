@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -17,10 +16,10 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/time.h"
 #include "platform/ui/canvas.h"
 #include "scene/game_setup.h"
+#include "tests/support/process.h"
 #include "towers/castle.h"
 
 namespace tt {
@@ -47,22 +46,9 @@ struct StateEvents {
     }
 };
 
-class GameManagerTest : public ::testing::Test {
+class GameManagerTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tt-gm-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        LevelsConfiguration::ResetForTesting();
-        Engine::ResetForTesting();
-        RegisterGame();
-    }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        std::filesystem::remove_all(dir_);
-    }
+    void SetUp() override { RegisterGame(); }
     void SaveLevel(int level) {
         PlayerProgress p;
         p.Level = level;
@@ -94,13 +80,12 @@ protected:
         Frames(1);
         ASSERT_EQ(Gm()->gameState(), GameState::Gameplay);
     }
-    std::string dir_;
 };
 
 TEST_F(GameManagerTest, FreshSaveStartsInMenuWithTheTutorialAndSavesANewRecord) {
     StateEvents events;
     Engine::LoadSceneNow(Scenes::MAIN);
-    const std::string savePath = dir_ + "/kwpp";
+    const std::string savePath = DataDir() + "/kwpp";
     ASSERT_TRUE(std::filesystem::exists(savePath)) << "a new record is saved at creation";
     std::string text;
     ASSERT_TRUE(FileIo::ReadWholeFile(savePath, text));
@@ -127,7 +112,6 @@ TEST_F(GameManagerTest, ProgressLevelChoosesTheTemplate) {
     for (const auto& [level, expected] : cases) {
         SCOPED_TRACE(level);
         Engine::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
         SaveLevel(level);
         Engine::LoadSceneNow(Scenes::MAIN);
         Frames(1);
@@ -179,7 +163,7 @@ TEST_F(GameManagerTest, WinSavesTheNextLevelOnceAndLogsIt) {
     EXPECT_TRUE(Gm()->WinPartcleGO->activeSelf());
     const PlayerProgressReadResult saved = PlayerProgressHelper::ReadFileText([&] {
         std::string t;
-        FileIo::ReadWholeFile(dir_ + "/kwpp", t);
+        FileIo::ReadWholeFile(DataDir() + "/kwpp", t);
         return t;
     }());
     ASSERT_TRUE(saved.ok());
@@ -197,7 +181,7 @@ TEST_F(GameManagerTest, LoseKeepsTheLevelAndDoesNotSave) {
     EXPECT_EQ(Gm()->gameState(), GameState::GameOverLose);
     EXPECT_TRUE(log.Contains("OnGameFinished: false, " + HpFraction() + "  3")) << HpFraction();
     std::string t;
-    FileIo::ReadWholeFile(dir_ + "/kwpp", t);
+    FileIo::ReadWholeFile(DataDir() + "/kwpp", t);
     EXPECT_EQ(PlayerProgressHelper::ReadFileText(t).progress->coins, 0)
         << "coins reach the file only with the next save";
 }
@@ -228,7 +212,7 @@ TEST_F(GameManagerTest, ApplicationPauseSavesTheQuitTimeAndResumeWritesNothing) 
     const double minutes = Gm()->Progress.appQuitTime;
     EXPECT_GT(minutes, 1.0e9) << "minutes since year one";
     std::string t;
-    FileIo::ReadWholeFile(dir_ + "/kwpp", t);
+    FileIo::ReadWholeFile(DataDir() + "/kwpp", t);
     EXPECT_EQ(PlayerProgressHelper::ReadFileText(t).progress->appQuitTime, minutes);
 }
 

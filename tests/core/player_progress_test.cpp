@@ -16,7 +16,7 @@
 #include "core/encryptor.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
@@ -29,22 +29,11 @@ const std::string kNewRecordJson =
     "\"CastleHpUpgradeLevel\":0,\"UnitSpeedUpgradeLevel\":0,\"ArrowDamageUpgradeLevel\":0,"
     "\"MoneyEarningsUpgradeLevel\":0}";
 
-// A fresh persistent data folder per test, so that save files never meet.
-class SaveFolderTest : public testing::Test {
+// A fresh persistent data folder per test, so that save files never meet; the process reset
+// mends a write fault a test leaves behind.
+class SaveFolderTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tt-save-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        Paths::SetPersistentDataPath(dir_);
-    }
-    void TearDown() override {
-        FileIo::SetWriteFaultForTesting(nullptr);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    std::string SavePath() const { return dir_ + "/kwpp"; }
+    std::string SavePath() const { return DataDir() + "/kwpp"; }
 
     void PlantSave(const std::string& bytes) const { std::ofstream(SavePath(), std::ios::binary) << bytes; }
 
@@ -56,7 +45,7 @@ protected:
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(DataDir())) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -68,8 +57,6 @@ protected:
         }
         return out;
     }
-
-    std::string dir_;
 };
 
 PlayerProgress Filled(PlayerProgress p) {
@@ -459,7 +446,7 @@ std::vector<UnreadableFile> UnreadableFiles() {
 TEST_F(SaveFolderTest, UnreadableFileIsMovedAsideAndReplaced) {
     for (const UnreadableFile& c : UnreadableFiles()) {
         SCOPED_TRACE(c.name);
-        for (const std::string& n : Names()) fs::remove(dir_ + "/" + n);
+        for (const std::string& n : Names()) fs::remove(DataDir() + "/" + n);
         PlantSave(c.bytes);
         LogCapture log;
 
@@ -468,7 +455,7 @@ TEST_F(SaveFolderTest, UnreadableFileIsMovedAsideAndReplaced) {
         const std::vector<std::string> aside = NamesStartingWith("kwpp.unreadable-");
         ASSERT_EQ(aside.size(), 1u);
         std::string kept;
-        ASSERT_TRUE(FileIo::ReadWholeFile(dir_ + "/" + aside[0], kept));
+        ASSERT_TRUE(FileIo::ReadWholeFile(DataDir() + "/" + aside[0], kept));
         EXPECT_EQ(kept, c.bytes);
         EXPECT_EQ(Encryptor::DecryptBase64(SaveBytes()), kNewRecordJson);
         EXPECT_EQ(Names().size(), 2u);

@@ -11,16 +11,16 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/templates.h"
 #include "platform/pool/object_pool.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
 
 constexpr const char* kClone = "PoolManagerTest.Clone";
 
-class PoolManagerTest : public ::testing::Test {
+class PoolManagerTest : public ProcessTest {
 protected:
     void SetUp() override {
-        Engine::ResetForTesting();
         Templates::Register(kClone, [] { return GameObject::Create("Clone"); });
         GameObject* root = GameObject::Create("PoolManager");
         pm = root->AddComponent<PoolManager>();
@@ -33,8 +33,6 @@ protected:
         Engine::MakeLive(root);
         level = GameObject::CreateLive("Level");
     }
-    void TearDown() override { Engine::ResetForTesting(); }
-
     static ObjectPool* MakePool(GameObject* parent, const std::string& name) {
         GameObject* go = GameObject::Create(name);
         go->transform()->SetParent(parent->transform(), false);

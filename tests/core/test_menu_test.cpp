@@ -13,17 +13,16 @@
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class TestMenuTest : public ::testing::Test {
+class TestMenuTest : public ProcessTest {
 protected:
     void SetUp() override {
-        Engine::ResetForTesting();
-        Input::ResetForTesting();
         Log::SetStderrEnabled(false);
         auto asset = std::make_unique<GameplayConfiguration>();
         config = asset.get();
@@ -37,11 +36,6 @@ protected:
             Build();
         });
         Build();
-    }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Input::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
     }
     void Build() {
         GameObject* canvas = GameObject::Create("Canvas");

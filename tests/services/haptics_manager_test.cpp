@@ -11,9 +11,9 @@
 #include "platform/device/analytics.h"
 #include "platform/device/haptics.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/paths.h"
 #include "scene/game_setup.h"
 #include "services/haptics_manager.h"
+#include "tests/support/process.h"
 
 namespace tt {
 
@@ -48,16 +48,10 @@ const TriggerCase kTriggers[] = {
     {"TriggerHeavyImpact", &HapticsManager::TriggerHeavyImpact, {Call::Play, HapticType::HeavyImpact}},
 };
 
-class HapticsManagerTest : public ::testing::Test {
+class HapticsManagerTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        Engine::ResetForTesting();
-        rec_ = &Haptics::Install<RecordingHapticsBackend>();
-    }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Haptics::SetBackend(nullptr);
-    }
+    void SetUp() override { rec_ = &Haptics::Install<RecordingHapticsBackend>(); }
+    void TearDown() override { Haptics::SetBackend(nullptr); }
     static HapticsManager* AddManager(const char* objectName) {
         return GameObject::CreateLive(objectName)->AddComponent<HapticsManager>();
     }
@@ -124,23 +118,14 @@ class LevelEndHapticsTest : public HapticsManagerTest {
 protected:
     void SetUp() override {
         HapticsManagerTest::SetUp();
-        char tmpl[] = "/tmp/tt-haptics-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        LevelsConfiguration::ResetForTesting();
         analytics_ = &Analytics::Install<RecordingAnalyticsBackend>();
         RegisterGame();
     }
     void TearDown() override {
         HapticsManagerTest::TearDown();
         Analytics::SetBackend(nullptr);
-        LevelsConfiguration::ResetForTesting();
-        std::filesystem::remove_all(dir_);
     }
 
-    std::string dir_;
     RecordingAnalyticsBackend* analytics_ = nullptr;  // owned by Analytics until TearDown
 };
 
@@ -159,7 +144,7 @@ TEST_F(LevelEndHapticsTest, OneHapticAndOneReportPerLevelEndEvenWithHapticsOff) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Engine::ResetForTesting();
-        std::filesystem::remove(dir_ + "/kwpp");  // a fresh record: the tutorial, level -1
+        std::filesystem::remove(DataDir() + "/kwpp");  // a fresh record: the tutorial, level -1
         Engine::LoadSceneNow(Scenes::MAIN);
         Engine::Frame(kFrame);
         GameManager* gm = GameManager::instance();

@@ -7,6 +7,7 @@
 #include "platform/engine/time.h"
 #include "services/analytics_events_manager.h"
 #include "services/social_sdk_manager.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
@@ -17,11 +18,7 @@ constexpr double kFrame = 1.0 / 60.0;
 class Neighbour : public Component {};
 
 template <class T>
-class ServiceHookCreationTest : public ::testing::Test {
-protected:
-    void SetUp() override { Engine::ResetForTesting(); }
-    void TearDown() override { Engine::ResetForTesting(); }
-};
+class ServiceHookCreationTest : public ProcessTest {};
 
 using HookTypes = ::testing::Types<AnalyticsEventsManager, SocialSdkManager>;
 TYPED_TEST_SUITE(ServiceHookCreationTest, HookTypes);
@@ -56,13 +53,9 @@ TYPED_TEST(ServiceHookCreationTest, ANewOneTakesOverOnceTheFirstIsGone) {
     EXPECT_EQ(TypeParam::instance.get(), next);
 }
 
-class SocialSdkManagerTest : public ::testing::Test {
+class SocialSdkManagerTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        Engine::ResetForTesting();
-        sdk_ = GameObject::CreateLive("Services")->AddComponent<SocialSdkManager>();
-    }
-    void TearDown() override { Engine::ResetForTesting(); }
+    void SetUp() override { sdk_ = GameObject::CreateLive("Services")->AddComponent<SocialSdkManager>(); }
     SocialSdkManager* sdk_ = nullptr;  // lives until TearDown
 };
 

@@ -3,16 +3,15 @@
 #include "platform/anim/particles.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
+#include "tests/support/process.h"
 #include "util/scene_components.h"
 #include "util/transform_extensions.h"
 
 namespace tt {
 namespace {
 
-class SceneComponentsTest : public ::testing::Test {
+class SceneComponentsTest : public ProcessTest {
 protected:
-    void SetUp() override { Engine::ResetForTesting(); }
-    void TearDown() override { Engine::ResetForTesting(); }
     static void Frame() { Engine::Frame(1.0 / 60.0); }
 };
 
