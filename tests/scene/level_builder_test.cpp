@@ -21,6 +21,7 @@
 #include "scene/game_templates.h"
 #include "scene/level_builder.h"
 #include "scene/level_file.h"
+#include "tests/support/process.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
@@ -56,36 +57,20 @@ json BaseLevel() {
 }
 
 // Each test gets its own content folder holding two shipped waves and one broken wave.
-class LevelFilesTest : public ::testing::Test {
+class LevelFilesTest : public ProcessTest {
 protected:
     void SetUp() override {
-        savedContent_ = Paths::ContentPath();
-        root_ = fs::path(::testing::TempDir()) /
-                ("tt_levels_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
         fs::create_directories(root_ / "levels");
         fs::create_directories(root_ / "waves");
         fs::create_directories(root_ / "_Configuration");
-        const fs::path shipped = fs::path(TT_SOURCE_DIR) / "content" / "waves";
+        const fs::path shipped = fs::path(ShippedContent()) / "waves";
         for (const char* wave : {"Wave_Basic_Small", "Wave_Fast"})
             fs::copy_file(shipped / (std::string(wave) + ".json"), root_ / "waves" / (std::string(wave) + ".json"));
         Write(root_ / "waves" / "Broken.json", R"({"EnemyPrefab": "EnemyBasic", "NumberOfEnemies": 0})");
-        Paths::SetContentPath(root_.string());
-        EnemyWaveSO::ResetCacheForTesting();
-        LevelsConfiguration::ResetForTesting();
+        Paths::SetContentPath(root_.path());
         GameplayConfiguration::set_instance(std::make_unique<GameplayConfiguration>());
         AssetsConfiguration::set_instance(std::make_unique<AssetsConfiguration>());
-        Engine::ResetForTesting();
         GameTemplates::RegisterAll();
-    }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        EnemyWaveSO::ResetCacheForTesting();
-        GameplayConfiguration::ResetForTesting();
-        AssetsConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        Paths::SetContentPath(savedContent_);
-        fs::remove_all(root_);
     }
     static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
     std::string WriteLevel(const json& level, const std::string& name = "Test") {
@@ -94,8 +79,7 @@ protected:
         return path.string();
     }
 
-    fs::path root_;
-    std::string savedContent_;
+    const TempFolder root_;  // the content folder
 };
 
 struct BadLevel {

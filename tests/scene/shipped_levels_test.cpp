@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -16,10 +14,10 @@
 #include "core/scene_constants.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
 #include "scene/game_setup.h"
 #include "scene/level_file.h"
+#include "tests/support/process.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
@@ -33,30 +31,9 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-void ResetConfiguration() {
-    GameplayConfiguration::ResetForTesting();
-    AssetsConfiguration::ResetForTesting();
-    LevelsConfiguration::ResetForTesting();
-    UpgradeConfiguration::ResetForTesting();
-}
-
-class ShippedLevelsTest : public ::testing::Test {
+class ShippedLevelsTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        char dir[] = "/tmp/tt-shipped-XXXXXX";
-        dataDir_ = mkdtemp(dir);
-        Paths::SetPersistentDataPath(dataDir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        ResetConfiguration();
-        EnemyWaveSO::ResetCacheForTesting();
-        Engine::ResetForTesting();
-        RegisterGame();
-    }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        ResetConfiguration();
-        std::filesystem::remove_all(dataDir_);
-    }
+    void SetUp() override { RegisterGame(); }
     // The tutorial first, then the ordered list.
     static std::vector<std::string> LevelNames() {
         const LevelsConfiguration* config = LevelsConfiguration::instance();
@@ -85,7 +62,6 @@ protected:
         Engine::LoadSceneNow(Scenes::MAIN);
         for (int i = 0; i < 2; ++i) Engine::Frame(kFrame);
     }
-    std::string dataDir_;
 };
 
 TEST_F(ShippedLevelsTest, EveryListedLevelPassesTheChecksAndBuildsWhatItsFileLists) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,13 +8,13 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/renderers.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/graphics.h"
 #include "scene/game_setup.h"
 #include "scene/game_templates.h"
 #include "scene/template_names.h"
+#include "tests/support/process.h"
 #include "towers/castle.h"
 #include "towers/projectile.h"
 #include "towers/tower.h"
@@ -32,30 +30,16 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-void ResetConfiguration() {
-    GameplayConfiguration::ResetForTesting();
-    AssetsConfiguration::ResetForTesting();
-    LevelsConfiguration::ResetForTesting();
-}
-
-class TemplatesTest : public ::testing::Test {
+class TemplatesTest : public ProcessTest {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/tt-templates-XXXXXX";
-        dataDir_ = mkdtemp(dir);
-        Paths::SetPersistentDataPath(dataDir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        ResetConfiguration();
-        Engine::ResetForTesting();
         // Live towers ask the game manager for the level's material, and a game manager loads a
         // level at its first frame: the whole game is registered.
         RegisterGame();
     }
+    // The built hierarchies never went live, so the process reset does not see them.
     void TearDown() override {
         for (GameObject* go : built_) GameObject::DestroyImmediate(go);
-        Engine::ResetForTesting();
-        ResetConfiguration();
-        std::filesystem::remove_all(dataDir_);
     }
     // A hierarchy as the template leaves it, before any creation callback; freed at the end.
     GameObject* Build(const char* name) {
@@ -65,7 +49,6 @@ protected:
     }
     static int UnitsPerFloor() { return GameplayConfiguration::instance()->TowerUnitsPerFloor; }
     std::vector<GameObject*> built_;
-    std::string dataDir_;
 };
 
 TEST_F(TemplatesTest, EveryTemplateBuildsARootOfItsName) {
