@@ -14,6 +14,7 @@
 
 #include "bench/game_run.h"
 #include "platform/engine/log.h"
+#include "tests/support/process.h"
 #include "towers/castle.h"
 
 namespace tt {
@@ -30,24 +31,22 @@ constexpr int kCensusEvery = 15;
 // Far above what the level's peak holds (a few thousand objects), far below a runaway.
 constexpr size_t kSceneObjectCap = 60000;
 
-class OverloadTest : public ::testing::Test {
+class OverloadTest : public ProcessTest {
 protected:
     void SetUp() override {
-        dir_ = gamerun::NewTempDir("tt-overload");
-        content_ = dir_ + "/content";
+        content_ = dir_.path() + "/content";
         levelName_ = gamerun::WriteOverloadContent(gamerun::ShippedContent(), content_, kHeaviestLevel, factors_);
         Log::SetStderrLevel(LogLevel::Warning);
     }
     void TearDown() override {
         gamerun::EndRun();
         Log::SetStderrLevel(LogLevel::Info);
-        fs::remove_all(dir_);
     }
 
     void Start() {
         gamerun::RunOptions o;
         o.contentDir = content_;
-        o.dataDir = dir_ + "/data";
+        o.dataDir = DataDir();
         o.seed = 1;
         o.level = kHeaviestLevel;
         gamerun::StartRun(o);
@@ -60,7 +59,8 @@ protected:
     }
 
     const gamerun::OverloadFactors factors_;
-    std::string dir_, content_, levelName_;
+    const TempFolder dir_;  // holds the overload content tree
+    std::string content_, levelName_;
 };
 
 // The copy makes only the level it was asked for heavier, and the game reads it as such.

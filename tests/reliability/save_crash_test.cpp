@@ -22,7 +22,7 @@
 #include "core/player_progress.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
@@ -62,19 +62,8 @@ std::optional<int32_t> LastAnnounced(int readFd) {
     return last;
 }
 
-class SaveCrashTest : public testing::Test {
+class SaveCrashTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tt-crash-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        Paths::SetPersistentDataPath(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     // The coins of the save on disk; fails the test if there is no readable save.
     int32_t SavedCoins() const {
         std::string text;
@@ -92,13 +81,11 @@ protected:
     }
 
     bool AnyMovedAside() const {
-        for (const auto& e : fs::directory_iterator(dir_)) {
+        for (const auto& e : fs::directory_iterator(DataDir())) {
             if (e.path().filename().string().rfind("kwpp.unreadable-", 0) == 0) return true;
         }
         return false;
     }
-
-    std::string dir_;
 };
 
 TEST_F(SaveCrashTest, KilledDuringSavesLeavesTheLastOrThePreviousRecord) {

@@ -20,31 +20,23 @@
 #include "core/player_progress.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SaveFailureTest : public testing::Test {
+// The process reset mends a write fault a test leaves behind.
+class SaveFailureTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tt-fulldisk-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        Paths::SetPersistentDataPath(dir_);
-    }
     void TearDown() override {
-        FileIo::SetWriteFaultForTesting(nullptr);
-        if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        if (mounted_) ::umount2(DataDir().c_str(), MNT_DETACH);
     }
 
     // Mounts a 64 KiB tmpfs over the data folder; false (with the reason) where that is not allowed.
     bool MountSmallDisk(std::string& why) {
-        if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        if (::mount("tmpfs", DataDir().c_str(), "tmpfs", 0, "size=64k") != 0) {
             why = std::string("cannot mount a 64k tmpfs: ") + std::strerror(errno);
             return false;
         }
@@ -54,7 +46,7 @@ protected:
 
     // Writes into "filler" until the disk refuses one more byte.
     void FillTheDisk() const {
-        const int fd = ::open((dir_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int fd = ::open((DataDir() + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0) << std::strerror(errno);
         const std::string block(4096, 'f');
         for (size_t chunk : {block.size(), size_t{1}}) {
@@ -65,7 +57,7 @@ protected:
         ASSERT_EQ(lastError, ENOSPC) << std::strerror(lastError);
     }
 
-    std::string SavePath() const { return dir_ + "/kwpp"; }
+    std::string SavePath() const { return DataDir() + "/kwpp"; }
 
     std::string SaveBytes() const {
         std::string out;
@@ -75,7 +67,7 @@ protected:
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(DataDir())) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -86,7 +78,6 @@ protected:
         return p;
     }
 
-    std::string dir_;
     bool mounted_ = false;
 };
 
@@ -119,7 +110,7 @@ TEST_F(SaveFailureTest, FullDiskKeepsThePreviousSaveWholeAndLogsAnError) {
     }
 
     // Once there is room again the next save goes through.
-    fs::remove(dir_ + "/filler");
+    fs::remove(DataDir() + "/filler");
     EXPECT_TRUE(PlayerProgressHelper::SavePlayerProgress(&after));
     EXPECT_EQ(PlayerProgressHelper::ReadPlayerProgress().coins, 20);
 }

@@ -15,6 +15,7 @@
 
 #include "bench/game_run.h"
 #include "platform/engine/log.h"
+#include "tests/support/process.h"
 
 namespace tt {
 namespace {
@@ -39,10 +40,9 @@ struct MenuVisit {
     Census census;
 };
 
-class SoakTest : public ::testing::Test {
+class SoakTest : public ProcessTest {
 protected:
     void SetUp() override {
-        dir_ = gamerun::NewTempDir("tt-soak");
         Log::SetStderrLevel(LogLevel::Warning);
         BotPlayer::SetReportSink([this](const std::string& line) { reports_.push_back(line); });
     }
@@ -50,13 +50,12 @@ protected:
         gamerun::EndRun();
         BotPlayer::SetReportSink(nullptr);
         Log::SetStderrLevel(LogLevel::Info);
-        std::filesystem::remove_all(dir_);
     }
 
     // Plays with the shipped content until `levels` levels have ended; one visit per menu left.
     std::vector<MenuVisit> Play(gamerun::RunOptions o, int levels) {
         o.contentDir = gamerun::ShippedContent();
-        o.dataDir = dir_ + "/data";
+        o.dataDir = DataDir();
         gamerun::StartRun(o);
         std::vector<MenuVisit> visits;
         std::optional<Census> menu;
@@ -84,7 +83,6 @@ protected:
         return n;
     }
 
-    std::string dir_;
     std::vector<std::string> reports_;
     LogCapture log_;
 };

@@ -34,8 +34,8 @@
 #include "platform/engine/paths.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
-#include "platform/input/recording.h"
 #include "scene/game_setup.h"
+#include "tests/support/process.h"
 #include "units/enemy_wave.h"
 
 namespace tt {
@@ -89,17 +89,9 @@ ChildRun RunInChild(const std::function<int()>& body) {
     return run;
 }
 
-// What earlier tests in this process may have left behind: cached assets, scene, recorder.
+// What earlier tests in this process may have left behind in the child's copy of it: the scene,
+// every service's state and the bot's report sink.
 void ForgetEarlierRuns() {
-    GameplayConfiguration::ResetForTesting();
-    LevelsConfiguration::ResetForTesting();
-    UpgradeConfiguration::ResetForTesting();
-    AssetsConfiguration::ResetForTesting();
-    GUIConfiguration::ResetForTesting();
-    AudioConfiguration::ResetForTesting();
-    EditorConfiguration::ResetForTesting();
-    EnemyWaveSO::ResetCacheForTesting();
-    InputRecorder::ResetForTesting();
     BotPlayer::SetReportSink(nullptr);
     Engine::ResetForTesting();
 }
@@ -113,19 +105,11 @@ std::vector<nlohmann::json> JsonLines(const std::string& text) {
     return lines;
 }
 
-class StallTest : public testing::Test {
+class StallTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tt-stall-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string DataDir(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    // The data folder of one child run.
+    std::string RunDataDir(const std::string& name) const { return (runs_ / name).string(); }
+    const TempFolder runs_;
 };
 
 // The program as the command line runs it, with or without one frame that sleeps.
@@ -160,8 +144,8 @@ ChildRun HeadlessBotRun(const std::string& dataDir, bool stall) {
 }
 
 TEST_F(StallTest, RealTimeStallLeavesTheHeadlessStateHashUnchanged) {
-    const ChildRun steady = HeadlessBotRun(DataDir("steady"), false);
-    const ChildRun stalled = HeadlessBotRun(DataDir("stalled"), true);
+    const ChildRun steady = HeadlessBotRun(RunDataDir("steady"), false);
+    const ChildRun stalled = HeadlessBotRun(RunDataDir("stalled"), true);
     ASSERT_EQ(steady.exitCode, 0) << steady.output;
     ASSERT_EQ(stalled.exitCode, 0) << stalled.output;
     const std::vector<nlohmann::json> a = JsonLines(steady.output);
@@ -183,11 +167,11 @@ struct LongFrameReport {
 };
 
 TEST_F(StallTest, LongFrameInPlayRunsBoundedStepsAndTheLevelPlaysOn) {
-    const std::string data = DataDir("long");
+    const std::string data = RunDataDir("long");
     const ChildRun run = RunInChild([&] {
         ForgetEarlierRuns();
         Paths::SetPersistentDataPath(data);
-        Paths::SetContentPath(TT_SOURCE_DIR "/content");
+        Paths::SetContentPath(ShippedContent());
         Random::InitState(5);
         RegisterGame();
         Configuration::ValidateAll();
