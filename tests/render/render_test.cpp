@@ -30,6 +30,7 @@
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "tests/support/process.h"
 
 namespace tt::render {
 namespace {
@@ -170,7 +171,7 @@ TEST_F(FontLayoutTest, AlignmentPlacesTheTextInsideItsRectangle) {
 // ---- drawn frames -----------------------------------------------------------------------------
 
 // A scene drawn offscreen and read back; skipped where no OpenGL context can be made.
-class RenderTest : public ::testing::Test {
+class RenderTest : public ProcessTest {
 protected:
     void SetUp() override {
 #if TT_LEAK_CHECKER
@@ -178,7 +179,6 @@ protected:
         // leak checker is told to ignore what is allocated while a frame is set up and drawn.
         __lsan_disable();
 #endif
-        Reset();
         if (!OffscreenAvailable()) GTEST_SKIP() << "no offscreen OpenGL context here";
         Screen::SetSize(kW, kH);
         GameObject* go = GameObject::CreateLive("Camera");
@@ -188,14 +188,12 @@ protected:
         cam->backgroundColor = Color{0.2f, 0.4f, 0.6f, 1.0f};
     }
     void TearDown() override {
-        Reset();
+        // The scene goes while the leak checker still looks away: the driver may allocate as
+        // the drawn objects give their resources back.
+        Engine::ResetForTesting();
 #if TT_LEAK_CHECKER
         __lsan_enable();
 #endif
-    }
-    static void Reset() {
-        Engine::ResetForTesting();
-        Screen::ResetForTesting();
     }
 
     // Renders the scene; every test checks the draw left no OpenGL error behind.

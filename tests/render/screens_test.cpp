@@ -20,8 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -38,19 +36,16 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
-#include "platform/input/input.h"
-#include "platform/input/recording.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/window.h"
-#include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "scene/game_setup.h"
+#include "tests/support/process.h"
 #include "towers/castle.h"
 #include "ui/gui_gameplay_controller.h"
 #include "ui/gui_lose_controller.h"
@@ -59,7 +54,6 @@
 #include "ui/gui_upgrade_button.h"
 #include "ui/gui_win_controller.h"
 #include "units/enemy_unit.h"
-#include "units/enemy_wave.h"
 #include "units/player_unit.h"
 
 namespace tt {
@@ -158,19 +152,14 @@ UiRect ScreenRectOf(const GameObject* go) {
 }
 float Area(UiRect r) { return std::max(0.0f, r.size().x) * std::max(0.0f, r.size().y); }
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public ProcessTest {
 protected:
     void SetUp() override {
 #if TT_LEAK_CHECKER
         // The system OpenGL driver keeps allocations to the end of the process on purpose.
         __lsan_disable();
 #endif
-        ResetAll();
         if (!render::OffscreenAvailable()) GTEST_SKIP() << "no offscreen OpenGL context here";
-        char tmpl[] = "/tmp/tt-screens-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
         // The game runs at the size it is drawn at, so UI rectangles and projections are pixels
         // of the drawn frame.
         Screen::SetSize(kW, kH);
@@ -179,25 +168,13 @@ protected:
         BotPlayer::SetReportSink([this](const std::string& line) { reports.push_back(line); });
     }
     void TearDown() override {
-        ResetAll();
+        // The scene goes while the leak checker still looks away: the driver may allocate as
+        // the drawn objects give their resources back.
+        Engine::ResetForTesting();
         BotPlayer::SetReportSink(nullptr);
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
 #if TT_LEAK_CHECKER
         __lsan_enable();
 #endif
-    }
-    static void ResetAll() {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Input::ResetForTesting();
-        InputRecorder::ResetForTesting();
-        Screen::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        AssetsConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        UpgradeConfiguration::ResetForTesting();
-        EnemyWaveSO::ResetCacheForTesting();
-        Application::ClearQuitRequest();
     }
 
     // The main scene from a fresh record at `level`, played by a bot that stops after one level
@@ -310,7 +287,6 @@ protected:
         return b->GetComponentInChildren<Image>();
     }
 
-    std::string dir_;
     std::vector<std::string> reports;
 };
 
