@@ -2,8 +2,6 @@
 // and a tap on it runs its operation there and nowhere else.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,15 +11,13 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
-#include "platform/input/input.h"
-#include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "scene/game_setup.h"
 #include "tests/support/frames.h"
+#include "tests/support/process.h"
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
 #include "ui/gui_system.h"
@@ -37,26 +33,8 @@ constexpr glm::vec2 kCentre{540.0f, 960.0f};
 
 GameState State() { return GameManager::instance()->gameState(); }
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        Reset();
-        char tmpl[] = "/tmp/tt-controls-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-    }
-    void TearDown() override {
-        Reset();
-        LevelsConfiguration::ResetForTesting();
-        std::filesystem::remove_all(dir_);
-    }
-    static void Reset() {
-        Engine::ResetForTesting();
-        Input::ResetForTesting();
-        Screen::ResetForTesting();
-        Tweens::ResetForTesting();
-    }
-
     // The game manager with an empty level, and the three panels, each wired its own way: the
     // menu's button found below the controller, the others named on the controller.
     // With `panels` the panel system is built over the three controls as the Main scene does.
@@ -112,7 +90,6 @@ protected:
     Ref<GUILoseController> lose;
     Ref<Button> winButton;
     Ref<Button> loseButton;
-    std::string dir_;
 };
 
 struct StateCase {
@@ -215,7 +192,6 @@ TEST_F(ControlsTest, ControlCreatedInItsStateIsShownAtOnce) {
 // The Main scene: a camera tagged "MainCamera" framing the island and the menu's control,
 // which starts the first level.
 TEST_F(ControlsTest, MainSceneHasTheCameraAndTheStartControl) {
-    Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
     RegisterGame();
     ASSERT_TRUE(Engine::LoadSceneNow(Scenes::MAIN));
     Frames(2);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -15,12 +13,11 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/time.h"
 #include "platform/path/path_component.h"
-#include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "tests/support/process.h"
 #include "ui/gui_gameplay_controller.h"
 #include "ui/hud_builder.h"
 #include "ui/wave_progress_indicator.h"
@@ -34,20 +31,11 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // The run's game manager (fresh progress in a temporary folder), a main camera at the origin
 // looking along its forward axis, and the gameplay display built and wired as in the game.
-class HudTest : public ::testing::Test {
+class HudTest : public ProcessTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tt-hud-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        ResetConfigs();
-        auto levels = std::make_unique<LevelsConfiguration>(*LevelsConfiguration::instance());
-        levels->TutorialLevel = "HudTestNoLevel";  // no level template loads at the first frame
-        LevelsConfiguration::set_instance(std::move(levels));
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Screen::ResetForTesting();
+        // No level template loads at the first frame.
+        LevelsConfiguration::instance()->TutorialLevel = "HudTestNoLevel";
         GameObject::CreateLive("GameManager")->AddComponent<GameManager>();
         GameObject* cam = GameObject::CreateLive("Main Camera");
         cam->tag = Camera::kMainCameraTag;
@@ -56,19 +44,6 @@ protected:
         gui_ = GameObject::CreateLive("GUIGameplayController")->AddComponent<GUIGameplayController>();
         BuildGameplayHud(gui_);
         Engine::Frame(kFrame);
-    }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Time::set_timeScale(1.0f);
-        ResetConfigs();
-        std::filesystem::remove_all(dir_);
-    }
-    static void ResetConfigs() {
-        GameplayConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        GUIConfiguration::ResetForTesting();
-        AssetsConfiguration::ResetForTesting();
     }
     static void Frames(double seconds) {
         for (double t = 0.0; t < seconds - 1e-9; t += kFrame) Engine::Frame(kFrame);
@@ -95,7 +70,6 @@ protected:
         return waves;
     }
 
-    std::string dir_;
     Camera* camera_ = nullptr;
     GUIGameplayController* gui_ = nullptr;
 };

@@ -2,8 +2,6 @@
 // screens' level texts and the stars of the castle's remaining hit points.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,14 +13,13 @@
 #include "economy/upgrade_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/time.h"
-#include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphics.h"
 #include "tests/support/frames.h"
+#include "tests/support/process.h"
 #include "towers/castle.h"
 #include "ui/gui_event_system_lock.h"
 #include "ui/gui_lose_controller.h"
@@ -40,25 +37,8 @@ namespace {
 
 using P = PanelNameID;
 
-class MenusTest : public ::testing::Test {
+class MenusTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        Reset();
-        char tmpl[] = "/tmp/tt-menus-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-    }
-    void TearDown() override {
-        Reset();
-        std::filesystem::remove_all(dir_);
-    }
-    static void Reset() {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        EventSystem::ResetForTesting();
-        GUIConfiguration::ResetForTesting();
-        Time::set_timeScale(1.0f);
-    }
     static PlayerProgress& Progress() { return GameManager::instance()->Progress; }
 
     // The UI root with GUIManager and GUISystem, and one panel per id.
@@ -84,7 +64,6 @@ protected:
 
     Ref<GUIManager> manager;
     Ref<GUISystem> system;
-    std::string dir_;
 };
 
 struct StateCase {

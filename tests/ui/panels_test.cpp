@@ -15,6 +15,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "tests/support/frames.h"
+#include "tests/support/process.h"
 #include "ui/gui_canvas_group_animator.h"
 #include "ui/gui_event_system_lock.h"
 #include "ui/gui_panel.h"
@@ -28,22 +29,12 @@ using P = PanelNameID;
 // Long enough for any fade of the default configuration (0.7 s) to finish.
 void Settle() { Frames(60); }
 
-class PanelsTest : public ::testing::Test {
+class PanelsTest : public ProcessTest {
 protected:
     void SetUp() override {
-        Reset();
         GameObject* go = GameObject::Create("GUISystem");
         system = go->AddComponent<GUISystem>();
         Engine::MakeLive(go);
-    }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Input::ResetForTesting();
-        EventSystem::ResetForTesting();
-        GUIConfiguration::ResetForTesting();
-        Time::set_timeScale(1.0f);
     }
 
     // A panel whose canvas group sits on a child view; every callback list appends to `events`.

@@ -14,13 +14,12 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/templates.h"
 #include "platform/input/input.h"
 #include "platform/path/path_component.h"
-#include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "tests/support/process.h"
 #include "towers/tower.h"
 #include "ui/tutorial_manager.h"
 #include "ui/ua_hand.h"
@@ -44,24 +43,14 @@ void Frames(double seconds) {
 // A camera on the -z side looking at the towers, the castle tower left of the view centre and
 // the first tower right of it, a spawner whose one wave waits long before its first enemy (so a
 // started wave shows as one wave in progress), and the tutorial overlay built under the level.
-class TutorialTest : public ::testing::Test {
+class TutorialTest : public ProcessTest {
 protected:
     void SetUp() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Input::ResetForTesting();
-        Screen::ResetForTesting();
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
         Templates::Register("TutorialTestEnemy", [] {
             GameObject* go = GameObject::Create("TutorialTestEnemy");
             go->AddComponent<EnemyUnit>();
             return go;
         });
-    }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Input::ResetForTesting();
     }
 
     void MakeScene(bool startVisible = false, glm::vec2 posOffset = {0.0f, 0.0f}, bool liveRoot = true) {
@@ -134,7 +123,7 @@ bool Near(glm::vec2 a, glm::vec2 b) { return glm::length(a - b) < kNear; }
 TEST_F(TutorialTest, OverlayIsBuiltUnderTheLevelAndWired) {
     for (bool liveRoot : {true, false}) {
         SCOPED_TRACE(liveRoot);
-        SetUp();
+        Engine::ResetForTesting();
         MakeScene(false, {0.0f, 0.0f}, liveRoot);
         GameObject* go = tutorial_->gameObject();
         EXPECT_EQ(go->transform()->parent()->gameObject()->name, "TutorialLevel");
@@ -155,7 +144,6 @@ TEST_F(TutorialTest, OverlayIsBuiltUnderTheLevelAndWired) {
         EXPECT_EQ(hand->sprite, "hand");
         EXPECT_FALSE(CanvasGroup::EffectiveBlocksRaycasts(hand->gameObject())) << "the hand must not take the drag";
         EXPECT_FALSE(hand->raycastTarget);
-        TearDown();
     }
 }
 
@@ -166,7 +154,7 @@ TEST_F(TutorialTest, FirstFrameTakesRestingTiltAndStartVisibility) {
     } cases[] = {{true, 1.0f}, {false, 0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.startVisible);
-        SetUp();
+        Engine::ResetForTesting();
         MakeScene(c.startVisible);
         EXPECT_EQ(tutorial_->IsHandVisible(), c.startVisible);
         EXPECT_FLOAT_EQ(HandAlpha(), c.alpha);
@@ -176,7 +164,6 @@ TEST_F(TutorialTest, FirstFrameTakesRestingTiltAndStartVisibility) {
         Frames(1.0);
         EXPECT_FLOAT_EQ(HandAlpha(), c.alpha);
         EXPECT_EQ(Hand(), glm::vec2(0.0f));
-        TearDown();
     }
 }
 
@@ -308,7 +295,7 @@ TEST_F(TutorialTest, FirstSoldierReleasesTheWaveOnceAndEndsTheDemonstration) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        Engine::ResetForTesting();
         MakeScene();
         if (c.enterGameplay) Broadcast(GameState::Gameplay, GameState::PreGameplay);
         Frames(c.arriveAfter);
@@ -334,7 +321,6 @@ TEST_F(TutorialTest, FirstSoldierReleasesTheWaveOnceAndEndsTheDemonstration) {
         EXPECT_EQ(WavesStarted(), 1);
         // The cycle in progress plays to its end at the first tower; no new one places the hand.
         EXPECT_TRUE(Near(Hand(), c.enterGameplay ? Target(firstTower_) : glm::vec2(0.0f)));
-        TearDown();
     }
 }
 
@@ -371,13 +357,9 @@ TEST_F(TutorialTest, ShowAndHideHandFadesOnlyOnChange) {
 
 // A pointer-following hand: position relative to the screen centre plus offset, tilt while
 // pressed, and a key that toggles it.
-class HandCursorTest : public ::testing::Test {
+class HandCursorTest : public ProcessTest {
 protected:
     void SetUp() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Input::ResetForTesting();
-        Screen::ResetForTesting();
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->AddComponent<Canvas>();
         GameObject* position = GameObject::Create("HandPositionHolder");
@@ -391,11 +373,6 @@ protected:
         hand_->posOffset = {15.0f, -25.0f};
         hand_->showHideKey = KeyCode::F2;
         Engine::MakeLive(canvas);
-    }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        Input::ResetForTesting();
     }
     float Tilt() const { return ZDegrees(hand_->handRotationHolder->transform()->localRotation()); }
 
