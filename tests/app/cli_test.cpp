@@ -21,6 +21,7 @@
 
 #include "app/command_line.h"
 #include "core/encryptor.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -61,15 +62,12 @@ std::string LastLine(const std::string& text) {
     return nl == std::string::npos ? s : s.substr(nl + 1);
 }
 
+// The game runs as a child process in a folder of the test's own.
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tt-cli-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        data_ = dir_ / "data";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_, data_;
+    const tt::TempFolder folder_;
+    const fs::path dir_ = folder_.path();  // the runs' working folder
+    const fs::path data_ = dir_ / "data";  // their save folder
 };
 
 TEST_F(CliTest, HeadlessRunStartsFreshAndPrintsTheExitLine) {

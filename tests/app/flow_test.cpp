@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,15 +56,9 @@ std::optional<Purchase> ParsePurchase(const std::string& line) {
     return p;
 }
 
+// The game runs as a child process in a folder of the test's own.
 class FlowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tt-flow-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        log_ = dir_ / "log.txt";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs the game headless with the bot from a fresh save; the exit status.
     int Run(const std::string& args) {
         const std::string cmd = std::string(TT_BINARY) + " --headless --bot " + args + " --data-dir " +
@@ -94,8 +90,9 @@ protected:
         return i < lines_.size() ? lines_[i] : none;
     }
 
-    fs::path dir_;
-    fs::path log_;
+    const tt::TempFolder folder_;
+    const fs::path dir_ = folder_.path();    // the run's working folder
+    const fs::path log_ = dir_ / "log.txt";  // the run's log
     std::vector<std::string> lines_;
 };
 

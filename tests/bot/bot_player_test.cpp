@@ -3,8 +3,7 @@
 // played replays to the same state, and it ends the first level in every gesture scheme.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +24,6 @@
 #include "input/tower_input_get_from_all.h"
 #include "input/tower_input_with_animated_range.h"
 #include "platform/camera/camera.h"
-#include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
@@ -38,13 +36,13 @@
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
 #include "platform/pool/object_pool.h"
-#include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphics.h"
 #include "scene/game_setup.h"
 #include "tests/support/config_assets.h"
+#include "tests/support/process.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "towers/tower_input_collider_size.h"
@@ -151,17 +149,10 @@ void ControlPanel(GameObject* canvas, const std::string& name) {
     panel->AddComponent<Controller>()->PanelViewGO = view;
 }
 
-class BotPlayerTest : public ::testing::Test {
+class BotPlayerTest : public ProcessTest {
 protected:
     void SetUp() override {
-        ResetAll();
-        gameplay = InstallDefaultAsset<GameplayConfiguration>();
-        gameplay->InputType = InputType::DragAndRelease;
-        InstallDefaultAsset<AssetsConfiguration>();
-        LevelsConfiguration* levels = InstallDefaultAsset<LevelsConfiguration>();
-        levels->TutorialLevel = kLevel;
-        levels->AllLevels = {kLevel};
-        InstallDefaultAsset<UpgradeConfiguration>();
+        InstallAssets();
         Templates::Register(kLevel, BuildLevel);
         Templates::Register(kUnit, [] {
             GameObject* go = GameObject::Create("Unit");
@@ -171,29 +162,26 @@ protected:
         });
         BotPlayer::SetReportSink([this](const std::string& line) { reports.push_back(line); });
     }
-    void TearDown() override {
-        ResetAll();
-        BotPlayer::SetReportSink(nullptr);
-        GameplayConfiguration::ResetForTesting();
-        AssetsConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-        UpgradeConfiguration::ResetForTesting();
-        for (const std::string& d : dirs_) std::filesystem::remove_all(d);
-    }
+    void TearDown() override { BotPlayer::SetReportSink(nullptr); }
 
-    void ResetAll() {
+    // The four assets at the code's defaults, with the drag-and-release scheme and one level.
+    void InstallAssets() {
+        gameplay = InstallDefaultAsset<GameplayConfiguration>();
+        gameplay->InputType = InputType::DragAndRelease;
+        InstallDefaultAsset<AssetsConfiguration>();
+        LevelsConfiguration* levels = InstallDefaultAsset<LevelsConfiguration>();
+        levels->TutorialLevel = kLevel;
+        levels->AllLevels = {kLevel};
+        InstallDefaultAsset<UpgradeConfiguration>();
+    }
+    // A fresh process with the fixture's assets: a second game in the same test.
+    void Restart() {
         Engine::ResetForTesting();
-        Tweens::ResetForTesting();  // the panels fade with tweens
-        Input::ResetForTesting();
-        InputRecorder::ResetForTesting();
-        Screen::ResetForTesting();
+        InstallAssets();
     }
 
-    std::string NewDir() {
-        char tmpl[] = "/tmp/tt-bot-XXXXXX";
-        dirs_.emplace_back(mkdtemp(tmpl));
-        return dirs_.back();
-    }
+    // A new empty folder that lasts as long as the test.
+    const std::string& NewDir() { return dirs_.emplace_back().path(); }
 
     // The main scene as the game builds it, with a fresh save folder (at progress `level`:
     // the menu shows its upgrade buttons from level 0 on) and a bot.
@@ -284,7 +272,7 @@ protected:
 
     GameplayConfiguration* gameplay = nullptr;
     std::vector<std::string> reports;
-    std::vector<std::string> dirs_;
+    std::list<TempFolder> dirs_;  // a list keeps every folder in place as it grows
 };
 
 // ---- playing through the real controls ---------------------------------------------------------
@@ -550,7 +538,7 @@ protected:
     }
     // The same game replaying `recording`: the bot is there but its own events are dropped.
     uint64_t ReplayRun(InputRecording recording) {
-        ResetAll();
+        Restart();
         Random::InitState(recording.seed);
         InputRecorder::StartReplay(std::move(recording));
         BuildGame(BotStrategy::Greedy, 0, 150, 0);
@@ -624,29 +612,10 @@ struct SchemeCase {
     bool sends;  // soldiers leave a tower at some point of the level
 };
 
-class BotSchemeTest : public ::testing::TestWithParam<SchemeCase> {
+class BotSchemeTest : public ProcessTest, public ::testing::WithParamInterface<SchemeCase> {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tt-bot-scheme-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        Reset();
-        Random::InitState(kSeed);
-    }
-    void TearDown() override {
-        Reset();
-        BotPlayer::SetReportSink(nullptr);
-        std::filesystem::remove_all(dir_);
-    }
-    static void Reset() {
-        Engine::ResetForTesting();
-        Input::ResetForTesting();
-        InputRecorder::ResetForTesting();
-        Screen::ResetForTesting();
-        GameplayConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
-    }
+    void SetUp() override { Random::InitState(kSeed); }
+    void TearDown() override { BotPlayer::SetReportSink(nullptr); }
     // The level's towers get their tap inputs where their templates have none, and presses go
     // to the touch boxes only (the attack ranges would take them otherwise).
     static void PrepareTapInputs(TowerManager* manager) {
@@ -660,7 +629,6 @@ protected:
         }
         Camera::main()->eventMask = 1u << Layers::TOWER_INPUT_INT;
     }
-    std::string dir_;
 };
 
 TEST_P(BotSchemeTest, GreedyBotEndsTheLevel) {
