@@ -29,13 +29,10 @@
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
 #include "economy/perfect.h"
-#include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
-#include "platform/input/input.h"
-#include "platform/input/recording.h"
 #include "platform/pool/object_pool.h"
 #include "scene/game_setup.h"
 #include "towers/projectile.h"
@@ -60,22 +57,9 @@ struct RunOptions {
     int levelsToPlay = 0;  // `--levels`: the bot asks to quit after that many; 0 never
 };
 
-// Everything the game keeps in process-wide singletons, back to a fresh start.
-inline void ResetProcess() {
-    Engine::ResetForTesting();
-    Input::ResetForTesting();
-    InputRecorder::ResetForTesting();
-    Screen::ResetForTesting();
-    EnemyWaveSO::ResetCacheForTesting();
-    GameplayConfiguration::ResetForTesting();
-    AssetsConfiguration::ResetForTesting();
-    LevelsConfiguration::ResetForTesting();
-    UpgradeConfiguration::ResetForTesting();
-    GUIConfiguration::ResetForTesting();
-    AudioConfiguration::ResetForTesting();
-    EditorConfiguration::ResetForTesting();
-    Application::ClearQuitRequest();
-}
+// Everything the game keeps in process-wide singletons, back to a fresh start: the engine's
+// reset takes every service with it.
+inline void ResetProcess() { Engine::ResetForTesting(); }
 
 // Starts a run and loads the main scene; the bot (nullptr without one) plays from the next frame
 // on. Content that cannot start the game throws ContentError, as the program stops on it.

@@ -18,7 +18,6 @@ struct FadeTarget : Component {
 // (the frame's own fixed cost, with no components to update, is included).
 void BM_FloatTweens64k(benchmark::State& state) {
     Engine::ResetForTesting();
-    Tweens::ResetForTesting();
     const int n = static_cast<int>(state.range(0));
     // Grouped under panels of a thousand, as UI elements are (and so that tearing the scene down
     // stays quick).
@@ -42,7 +41,6 @@ void BM_FloatTweens64k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    Tweens::ResetForTesting();
     Engine::ResetForTesting();
 }
 BENCHMARK(BM_FloatTweens64k)->Arg(64000)->Unit(benchmark::kMicrosecond);

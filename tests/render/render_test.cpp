@@ -696,7 +696,8 @@ TEST_F(RenderTest, RadialFillsDrawARingThatEmptiesClockwise) {
 TEST_F(RenderTest, ScreenshotWritesAPngAndRestoresTheScreenSize) {
     Mesh(MeshKind::Cube, {0, 0, 0}, {1, 0, 0, 1});
     Screen::SetSize(300, 500);
-    const std::string path = ::testing::TempDir() + "render_test_shot.png";
+    const TempFolder folder;
+    const std::string path = folder.path() + "/shot.png";
     ASSERT_TRUE(SaveScreenshot(path, 108, 192));
     EXPECT_EQ(Screen::width, 300);
     EXPECT_EQ(Screen::height, 500);
