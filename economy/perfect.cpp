@@ -8,6 +8,7 @@
 #include "platform/engine/time.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/graphics.h"
+#include "services/audio_manager.h"
 #include "ui/gui_gameplay_controller.h"
 
 namespace tt {
@@ -16,11 +17,13 @@ void Perfect::Start() {
     timer = 0.0f;
     visibleTime = GameplayConfiguration::instance()->PerfectVisibilityTime;
     Invoke("DestroyPickup", &Perfect::DestroyPickup, visibleTime);
+    AudioManager::PlayAt(GameSound::BonusAppear, transform()->position());
 }
 
 void Perfect::Update() {
     timer += Time::deltaTime();
     prog = visibleTime > 0.0f ? 1.0f - timer / visibleTime : 0.0f;
+    if (!pickedup) AudioManager::BonusCountdown(timer, visibleTime, transform()->position());
     Image* image = ProgressImage.get();
     if (!image) return;
     image->fillAmount = prog;
@@ -37,6 +40,7 @@ void Perfect::OnTriggerEnter(Collider* other) {
 }
 
 void Perfect::PerfectPickedUp() {
+    AudioManager::PlayAt(GameSound::BonusTaken, transform()->position());
     const int coins = GameplayConfiguration::instance()->PerfectAdditionalCoins;
     const glm::vec3 center = transform()->position();
     GUIGameplayController* gui = GUIGameplayController::instance();

@@ -8,6 +8,7 @@
 #include "core/message.h"
 #include "core/messenger.h"
 #include "platform/engine/component_extensions.h"
+#include "services/audio_manager.h"
 #include "services/haptics_manager.h"
 #include "ui/gui_menu_controller.h"
 
@@ -91,6 +92,7 @@ void UpgradeManager::OnUpgradeBought(UpgradeType upgradeType, int price) {
     // Listeners see the new level before the coins are taken.
     Messenger<>::Broadcast(Message::OnUpdateBought);
     if (HapticsManager::instance) HapticsManager::instance->TriggerSelection();
+    AudioManager::Play(GameSound::UpgradeBought);
     Progress().SpendCoins(price);
     if (GUIMenuController* menu = MenuController.get()) menu->UpdateUpgradeGUI();
 }

@@ -1,6 +1,7 @@
 #include "input/drag_selection.h"
 
 #include "input/pointer_rays.h"
+#include "services/audio_manager.h"
 #include "towers/tower.h"
 
 namespace tt {
@@ -14,6 +15,7 @@ Tower* DragSelection::target() const { return secoundSelectedTower.get(); }
 void DragSelection::SelectFirst(Tower* tower) {
     firstSelectedTower = tower;
     ShowSelected(tower, true);
+    if (tower) AudioManager::PlayAt(GameSound::DragStart, tower->transform()->position());
     state_ = State::Dragging;
 }
 

@@ -33,6 +33,7 @@
 #include "scene/level_builder.h"
 #include "scene/template_names.h"
 #include "services/analytics_events_manager.h"
+#include "services/audio_manager.h"
 #include "services/haptics_manager.h"
 #include "services/social_sdk_manager.h"
 #include "towers/line_updater.h"
@@ -324,6 +325,7 @@ void BuildMainScene() {
     services->AddComponent<HapticsManager>();
     services->AddComponent<AnalyticsEventsManager>();
     services->AddComponent<SocialSdkManager>();
+    services->AddComponent<AudioManager>();
     Engine::MakeLive(services);
 
     BuildPools();

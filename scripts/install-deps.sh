@@ -5,6 +5,7 @@
 #   scripts/install-deps.sh        the packages of the build, the tests and the game
 #   scripts/install-deps.sh fuzz   those and the compiler of the fuzzers (make fuzz)
 #   scripts/install-deps.sh callgrind   those and valgrind (make callgrind)
+#   scripts/install-deps.sh sound  those and sox, which measures the game's sounds (make sounds)
 #   scripts/install-deps.sh web    those and the web build's: emscripten, the font cutter, the
 #                                  icon maker (make web, make web-node)
 #   scripts/install-deps.sh web-test   those, chromium, and the browser driver from npm
@@ -24,6 +25,7 @@ case "${1:-}" in
   "") ;;
   fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
   callgrind) packages+=(valgrind) ;;
+  sound) packages+=(sox) ;;
   web | web-test)
     # emscripten's own optimiser needs node-acorn (a dependency); fonttools and pil for the
     # system python, which the web tools run.
@@ -34,7 +36,7 @@ case "${1:-}" in
       command -v npm >/dev/null 2>&1 || packages+=(npm)
     fi
     ;;
-  *) echo "install-deps: unknown argument '$1' (expected nothing, fuzz, callgrind, web or web-test)" >&2; exit 2 ;;
+  *) echo "install-deps: unknown argument '$1' (expected nothing, fuzz, callgrind, sound, web or web-test)" >&2; exit 2 ;;
 esac
 
 # The browser driver of the web tests, at the version tests/web/package-lock.json names,

@@ -4,7 +4,8 @@
 // one sets at its creation; a later one removes its whole scene object.
 //
 // Each typed trigger asks for its own haptic type and nothing else: no fallback to a plain
-// vibration, and no setting is consulted (the progress record's haptic flag does not mute it).
+// vibration. The player's VIBRATION choice (the progress record's hapticOn) switches every
+// trigger off: with it off nothing is felt.
 #include "platform/engine/object.h"
 #include "platform/engine/singleton.h"
 

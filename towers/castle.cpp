@@ -11,6 +11,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "services/audio_manager.h"
 #include "services/haptics_manager.h"
 #include "towers/tower.h"
 
@@ -117,6 +118,7 @@ void Castle::LoseHitPoint() {
     HP -= 1;
     if (Image* fill = HPFillImage.get()) fill->fillAmount = GetHPPercentage();
     if (HapticsManager::instance) HapticsManager::instance->TriggerLightImpact();
+    AudioManager::PlayAt(GameSound::CastleHit, transform()->position());
 }
 
 void Castle::AddPlayerUnitVisuals() {

@@ -11,6 +11,7 @@
 #include "platform/engine/component_extensions.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
+#include "services/audio_manager.h"
 #include "units/enemy_unit.h"
 
 namespace tt {
@@ -82,6 +83,7 @@ void Projectile::Arrive() {
 }
 
 void Projectile::OnHit() {
+    AudioManager::PlayAt(GameSound::EnemyHit, transform()->position());
     if (GameObject* hit = HitParticle.get()) hit->SetActive(true);
     StickToHips();
     DestroyLater();

@@ -18,6 +18,7 @@
 #include "platform/path/path_component.h"
 #include "platform/physics/collider.h"
 #include "platform/pool/object_pool.h"
+#include "services/audio_manager.h"
 #include "services/haptics_manager.h"
 #include "towers/castle.h"
 #include "towers/line_updater.h"
@@ -171,6 +172,7 @@ void Tower::AddFloor() {
             Log::Warning("No tower floor from pool " + std::to_string(band) + " for " + gameObject()->name);
         }
     }
+    AudioManager::PlayAt(GameSound::FloorAdded, transform()->position());
     AfterFloorChange();
 }
 
@@ -257,6 +259,7 @@ void Tower::StartSendingUnits(Tower* tower) {
     if (NumberOfUnitsInside <= 0 || tower == this || !tower) return;
     sendingUnitsEnabled = true;
     if (towerAnimator) towerAnimator->SetTrigger(t_Bounce);
+    AudioManager::PlayAlong(GameSound::SendWhoosh, transform()->position(), tower->transform()->position());
     StartSequence(SendUnitsToTower(tower));
 }
 
@@ -265,6 +268,7 @@ void Tower::StopSendingUnits() { sendingUnitsEnabled = false; }
 void Tower::StartSendingUnitsDragAndDrop(Tower* tower) {
     if (NumberOfUnitsInside <= 0 || tower == this || !tower) return;
     if (towerAnimator) towerAnimator->SetTrigger(t_Bounce);
+    AudioManager::PlayAlong(GameSound::SendWhoosh, transform()->position(), tower->transform()->position());
     StopSendingUnitsDragAndDrop();
     auto request = std::make_shared<SendingRequest>();
     // The first step runs now, before the request is listed: a send without a path ends at once

@@ -8,6 +8,7 @@
 #include "platform/engine/templates.h"
 #include "platform/engine/time.h"
 #include "platform/physics/collider.h"
+#include "services/audio_manager.h"
 #include "towers/projectile.h"
 #include "towers/tower.h"
 #include "towers/tower_top.h"
@@ -109,6 +110,8 @@ void TowerAttack::SpawnProjectile(EnemyUnit* target, float r, float arc) {
         if (go) Log::Error("No Projectile in " + go->name);
         return;
     }
+    AudioManager::PlayAt(tower->TowerType == TowerType::TowerCanon ? GameSound::CannonShot : GameSound::ArrowShot,
+                         start);
     projectile->UpdateProjectileParticle(tower->GetCurrentSegmentIndex());
     projectile->Shoot(target, arc);
 }

@@ -18,6 +18,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "services/audio_manager.h"
 #include "ui/hud_builder.h"
 #include "ui/wave_progress_indicator.h"
 #include "ui/world_to_ui_panel.h"
@@ -144,6 +145,7 @@ void GUIGameplayController::BuildWaveAlerts() {
 
 void GUIGameplayController::StartWaveAlert(const Ref<BezierPathComponent>& path, float visibleTime) {
     const float offTime = Time::time() + std::max(visibleTime, kMinAlertTime);
+    AudioManager::PlayAt(GameSound::WaveAlert, path ? path->path().GetPointAtTime(0.0f) : glm::vec3(0.0f));
     for (size_t i = 0; i < allCurrentPaths.size() && i < waveAlerts.size(); ++i) {
         if (allCurrentPaths[i] != path) continue;
         waveAlerts[i].on = true;
@@ -209,6 +211,7 @@ void GUIGameplayController::AddCoinOnPosition(glm::vec3 pos) {
 
 void GUIGameplayController::CoinLanded() {
     GameManager::instance()->Progress.AddCoins(kCoinValue);
+    AudioManager::CoinLanded();
     UpdateCoinsCounter();
 }
 

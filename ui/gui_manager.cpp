@@ -5,6 +5,7 @@
 #include "core/message.h"
 #include "core/state_listener.h"
 #include "platform/ui/canvas.h"
+#include "services/audio_manager.h"
 #include "ui/gui_event_system_lock.h"
 #include "ui/gui_system.h"
 
@@ -97,6 +98,7 @@ void GUIManager::OnGameStatePreChange(GameState newGameState, GameState) {
 }
 
 void GUIManager::ButtonOnClick() {
+    AudioManager::Play(GameSound::ButtonTap);
     if (GUIEventSystemLock* lock = GUIEventSystemLock::instance.get()) lock->LockForTime();
 }
 

@@ -12,6 +12,7 @@
 #include "core/message.h"
 #include "core/messenger.h"
 #include "platform/engine/game_object.h"
+#include "services/audio_manager.h"
 
 namespace tt {
 
@@ -40,6 +41,7 @@ public:
         GUIStateScreenWiring::Wire(
             *this, ScreenButton(), PanelViewGO,
             [self = Ref<GUIStateScreen>(this)] {
+                AudioManager::Play(GameSound::ButtonTap);
                 if (self) self->OnScreenButtonClick();
             },
             noButtonWarning_);

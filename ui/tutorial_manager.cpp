@@ -11,6 +11,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "services/audio_manager.h"
 #include "towers/tower.h"
 #include "units/enemy_spawner.h"
 
@@ -82,6 +83,7 @@ Sequence TutorialManager::Level_000Anim() {
             MoveHandToWorldPosition(castleTower->transform()->position(), -1.0f, Ease::InOutCubic);
         ShowAndHideHand(true);
         Log::Info("Tutorial hand shows the drag");
+        AudioManager::Play(GameSound::TutorialPrompt);
         co_await Wait::Seconds(showHideAnimTime);
 
         AnimateDown();

@@ -6,6 +6,7 @@
 #include "economy/upgrade_manager.h"
 #include "platform/anim/renderers.h"
 #include "platform/ui/canvas.h"
+#include "services/audio_manager.h"
 #include "services/haptics_manager.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
@@ -62,6 +63,7 @@ void EnemyUnit::Die() {
     for (const Ref<TowerAttack>& attack : seenBy)
         if (TowerAttack* a = attack.get()) a->RemoveEnemy(this);
     if (HapticsManager::instance) HapticsManager::instance->TriggerMediumImpact();
+    AudioManager::PlayAt(GameSound::EnemyKilled, transform()->position());
     if (UnitMovement* movement = unitMovement.get()) movement->StartDieAnim();
     DropCoin();
     level = CurrentLevel();
@@ -75,6 +77,7 @@ void EnemyUnit::DropCoin() {
 
 void EnemyUnit::StartAttacking() {
     IsAttacking = true;
+    AudioManager::PlayAt(GameSound::EnemyAtCastle, transform()->position());
     LevelManager* level = CurrentLevel();
     if (level && level->Castle) level->Castle->AddAttacker();
 }

@@ -6,6 +6,7 @@
 #include "core/state_listener.h"
 #include "platform/engine/log.h"
 #include "platform/pool/object_pool.h"
+#include "services/audio_manager.h"
 #include "towers/tower.h"
 #include "units/player_unit_crossing.h"
 #include "units/unit_movement.h"
@@ -44,6 +45,7 @@ Tower* PlayerUnit::DestinationTower() const { return destinationTower.get(); }
 
 void PlayerUnit::AddToDestinationTower() {
     if (Tower* tower = destinationTower.get()) tower->AddUnit();
+    if (destinationTower) AudioManager::PlayAt(GameSound::UnitArrive, destinationTower->transform()->position());
     ReturnToPool();
 }
 

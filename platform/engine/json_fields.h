@@ -72,6 +72,10 @@ public:
         out = static_cast<E>(number);
     }
 
+    // The value at `key` as it stands, for lists and objects the caller reads itself (it is
+    // then known to RejectUnknownKeys); nullptr when the object leaves it out.
+    const nlohmann::json* Value(std::string_view key) { return Find(key); }
+
     // Throws "must be given" when the object leaves `key` out.
     void Require(std::string_view key) const;
     // Throws at the first key of the object that no Read has asked for.

@@ -1,9 +1,13 @@
 #include "ui/panels/gui_settings_controller.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/config_gui.h"
 #include "core/game_manager.h"
 #include "platform/input/input.h"
 #include "platform/ui/graphics.h"
+#include "services/audio_manager.h"
 #include "ui/gui_manager.h"
 
 namespace tt {
@@ -24,6 +28,10 @@ const char* ToggleName(SettingsToggle toggle) {
 
 std::string GUISettingsController::ToggleLabel(SettingsToggle toggle, bool on) {
     return std::string(ToggleName(toggle)) + (on ? ": ON" : ": OFF");
+}
+
+std::string GUISettingsController::VolumeLabel(float volume) {
+    return "VOLUME: " + std::to_string(static_cast<int>(std::lround(volume * 100.0f))) + "%";
 }
 
 bool& GUISettingsController::Field(PlayerProgress& progress, SettingsToggle toggle) {
@@ -51,9 +59,14 @@ void GUISettingsController::Relabel(SettingsToggle toggle) {
     label->text = ToggleLabel(toggle, Field(game->Progress, toggle));
 }
 
+void GUISettingsController::RelabelVolume() {
+    if (Text* label = VolumeText.get()) label->text = VolumeLabel(AudioManager::MasterVolume());
+}
+
 void GUISettingsController::UI_OnPreShowEvent() {
     shown_ = true;
     for (SettingsToggle toggle : kToggles) Relabel(toggle);
+    RelabelVolume();
 }
 
 void GUISettingsController::UI_OnPreHideEvent() { shown_ = false; }
@@ -65,7 +78,16 @@ void GUISettingsController::UI_OnToggleClick(SettingsToggle toggle) {
     field = !field;
     // Saved at once: a choice must survive the game being closed from this popup.
     game->UpdateProgress();
+    // The choice holds at once: the sound it turned off is silent from now on.
+    if (AudioManager* audio = AudioManager::instance.get()) audio->ApplySettings();
     Relabel(toggle);
+}
+
+void GUISettingsController::UI_OnVolumeStep(int direction) {
+    // Whole steps, so that ten presses from the top reach exactly 0.
+    const float steps = std::round(AudioManager::MasterVolume() / kVolumeStep) + static_cast<float>(direction);
+    AudioManager::SetMasterVolume(std::clamp(steps * kVolumeStep, 0.0f, 1.0f));
+    RelabelVolume();
 }
 
 void GUISettingsController::UI_OnCloseClick() {

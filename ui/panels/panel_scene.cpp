@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/scene_constants.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -210,8 +211,45 @@ void LogShownUpgrades(const GUIMenuController& menu) {
     Log::Info(line);
 }
 
+// The volume row of the settings popup: "-", the volume, "+". It is built, and the card made
+// taller for it, when the popup first shows: a run that never opens Settings keeps the scene
+// tree it always had, so the state hashes recorded for such runs stay valid.
+constexpr float kSettingsCardHeight = 1120.0f;
+constexpr float kSettingsCardHeightWithVolume = 1300.0f;
+constexpr float kVolumeRowY = -320.0f;
+constexpr float kSettingsCloseY = -380.0f;
+constexpr float kSettingsCloseYWithVolume = -560.0f;
+
+void BuildVolumeRow(GameObject* card, GameObject* closeButton, const Ref<GUISettingsController>& ref) {
+    GameObject* row = GameObject::Create("VolumeRow");
+    row->layer = Layers::UI_INT;
+    auto* rect = row->AddComponent<RectTransform>();
+    rect->anchoredPosition = {0.0f, kVolumeRowY};
+    rect->sizeDelta = {760.0f, 150.0f};
+    PanelButton(row, "VolumeDown", "-", {-305.0f, 0.0f},
+                [ref] {
+                    if (ref) ref->UI_OnVolumeStep(-1);
+                },
+                {150.0f, 150.0f});
+    PanelButton(row, "VolumeUp", "+", {305.0f, 0.0f},
+                [ref] {
+                    if (ref) ref->UI_OnVolumeStep(1);
+                },
+                {150.0f, 150.0f});
+    Text* label = UiChild(row, "VolumeLabel", {0.0f, 0.0f}, {420.0f, 150.0f})->AddComponent<Text>();
+    label->fontSize = 54.0f;
+    label->raycastTarget = false;
+    ref->VolumeText = label;
+    card->GetComponent<RectTransform>()->sizeDelta.y = kSettingsCardHeightWithVolume;
+    if (Transform* title = card->transform()->Find("Title"))
+        title->gameObject()->GetComponent<RectTransform>()->anchoredPosition.y =
+            kSettingsCardHeightWithVolume * 0.5f - 130.0f;
+    closeButton->GetComponent<RectTransform>()->anchoredPosition.y = kSettingsCloseYWithVolume;
+    Engine::MakeLive(row, card->transform());
+}
+
 // The settings popup: a toggle button for each of sound, music and vibration under the title,
-// then CLOSE.
+// the volume row (see BuildVolumeRow), then CLOSE.
 void BuildSettingsPanel(GUISystem* system, GameObject* canvas) {
     struct ToggleRow {
         SettingsToggle toggle;
@@ -225,7 +263,8 @@ void BuildSettingsPanel(GUISystem* system, GameObject* canvas) {
         {SettingsToggle::Vibration, "VibrationToggle", &GUISettingsController::VibrationText, -140.0f},
     };
     GUIPanel* panel = nullptr;
-    GameObject* card = Popup(system, canvas, "SettingsPanel", PanelNameID::Settings, "SETTINGS", &panel, 1120.0f);
+    GameObject* card =
+        Popup(system, canvas, "SettingsPanel", PanelNameID::Settings, "SETTINGS", &panel, kSettingsCardHeight);
     auto* settings = panel->gameObject()->AddComponent<GUISettingsController>();
     const Ref<GUISettingsController> ref(settings);
     for (const ToggleRow& row : kRows) {
@@ -237,10 +276,12 @@ void BuildSettingsPanel(GUISystem* system, GameObject* canvas) {
                                 {640.0f, 150.0f});
         settings->*row.label = b->GetComponentInChildren<Text>(true);
     }
-    PanelButton(card, "CloseButton", "CLOSE", {0.0f, -380.0f}, [ref] {
+    Button* close = PanelButton(card, "CloseButton", "CLOSE", {0.0f, kSettingsCloseY}, [ref] {
         if (ref) ref->UI_OnCloseClick();
     });
-    panel->PreShowEvent.push_back([ref] {
+    const Ref<GameObject> cardRef(card), closeRef(close->gameObject());
+    panel->PreShowEvent.push_back([ref, cardRef, closeRef] {
+        if (ref && !ref->VolumeText && cardRef && closeRef) BuildVolumeRow(cardRef.get(), closeRef.get(), ref);
         if (ref) ref->UI_OnPreShowEvent();
     });
     panel->PreHideEvent.push_back([ref] {
