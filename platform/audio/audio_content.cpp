@@ -24,6 +24,8 @@ constexpr float kMinHz = 20.0f;
 constexpr float kMaxHz = 20000.0f;
 constexpr int kMinNote = 24;
 constexpr int kMaxNote = 108;
+// Every instrument note peaks here (-6 dBFS); the tracks' gains set the music's levels.
+constexpr float kInstrumentPeak = 0.5f;
 
 std::string Shown(const json& v) {
     std::string text = v.dump();
@@ -420,8 +422,8 @@ std::shared_ptr<AudioAssets> RenderAudioAssets(const AudioDefinitions& definitio
         for (int note : inst.notes) {
             const std::string name = "music/" + inst.name + "/" + std::to_string(note);
             SoundSettings settings;
-            rendered.sounds.push_back(
-                assets->bank.Add({name, Normalised(RenderPatch(InstrumentPatch(inst, note)), 1.0f), settings}));
+            rendered.sounds.push_back(assets->bank.Add(
+                {name, Normalised(RenderPatch(InstrumentPatch(inst, note)), kInstrumentPeak), settings}));
         }
         assets->score.instruments.push_back(std::move(rendered));
     }

@@ -63,7 +63,7 @@ AudioDefinitions ReadAudioContent(const std::string& folder, std::span<const std
 SoundDefinition ReadSoundFile(const std::string& file, std::string name);
 
 // Renders every sound and instrument note. Each sound's buffer is scaled so that its peak is
-// its gain; each instrument note so that its peak is 1 (the track's gain sets its level).
+// its gain; each instrument note so that its peak is -6 dBFS (the track's gain sets its level).
 std::shared_ptr<AudioAssets> RenderAudioAssets(const AudioDefinitions& definitions);
 
 }  // namespace tt

@@ -181,6 +181,8 @@ void Mixer::Render(float* out, int frames) {
         RenderBlock(out + 2 * done, n);
         done += n;
     }
+    framesRendered_.store(framesRendered_.load(std::memory_order_relaxed) + static_cast<uint64_t>(frames),
+                          std::memory_order_relaxed);
 }
 
 void Mixer::RenderBlock(float* out, int frames) {
@@ -296,6 +298,9 @@ void Mixer::StartPiece(MusicPlayer& p) {
 void Mixer::StopPiece(MusicPlayer& p, int variant) {
     p.running = false;
     p.fade.value = 0.0f;
+    p.risen = false;
+    p.transpose = 0;
+    p.tempoFactor = 1.0f;
     for (int i = kEffectVoices; i < kEffectVoices + kMusicVoices; ++i)
         if (voices_[static_cast<size_t>(i)].group == 1 + variant) voices_[static_cast<size_t>(i)].data = nullptr;
 }
@@ -319,9 +324,9 @@ void Mixer::AdvanceMusic(MusicPlayer& p, int frames) {
 
 // The rise takes hold (or lets go) on a bar line, where a change of key sounds intended.
 void Mixer::StartBar(MusicPlayer& p) {
-    const bool rising = rise_ && &p == &players_[static_cast<size_t>(MusicVariant::Play)];
-    p.transpose = rising && score_ ? score_->riseTranspose : 0;
-    p.tempoFactor = rising && score_ ? score_->riseTempo : 1.0f;
+    p.risen = rise_ && score_ && &p == &players_[static_cast<size_t>(MusicVariant::Play)];
+    p.transpose = p.risen ? score_->riseTranspose : 0;
+    p.tempoFactor = p.risen ? score_->riseTempo : 1.0f;
 }
 
 void Mixer::NextStep(MusicPlayer& p) {
@@ -335,12 +340,11 @@ void Mixer::NextStep(MusicPlayer& p) {
 
 void Mixer::PlayStep(MusicPlayer& p, int offset) {
     const std::vector<int>& chord = p.piece->chords[static_cast<size_t>(p.bar)];
-    const bool rising = rise_ && &p == &players_[static_cast<size_t>(MusicVariant::Play)];
     const int tracks = static_cast<int>(std::min<size_t>(p.piece->tracks.size(), kMaxTracks));
     for (int t = 0; t < tracks; ++t) {
         const MusicTrack& track = p.piece->tracks[static_cast<size_t>(t)];
         const uint8_t accent = track.steps[static_cast<size_t>(p.step)];
-        if (accent == 0 || (track.riseOnly && !rising) || chord.empty()) continue;
+        if (accent == 0 || (track.riseOnly && !p.risen) || chord.empty()) continue;
         switch (track.kind) {
             case TrackKind::Chord:
                 for (int note : chord) PlayNote(p, track, note, accent, offset);

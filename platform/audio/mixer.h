@@ -6,6 +6,7 @@
 // Render, on the audio thread, applies them and renders. Render never allocates, locks or
 // blocks: every voice, buffer and sequencer state is fixed-size and made here.
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "platform/audio/command_queue.h"
@@ -62,6 +63,10 @@ public:
     // Voices of `sound` that are playing and not fading out.
     int PlayingVoicesOf(int sound) const;
     bool musicRunning(MusicVariant variant) const { return players_[static_cast<size_t>(variant)].running; }
+    // The play piece is risen (in its last wave), from the bar line after SetRise on.
+    bool risen() const { return players_[static_cast<size_t>(MusicVariant::Play)].risen; }
+    // Frames rendered so far; safe to read from any thread.
+    uint64_t framesRendered() const { return framesRendered_.load(std::memory_order_relaxed); }
     float limiterGain() const { return limiter_.gain(); }
 
 private:
@@ -108,6 +113,7 @@ private:
         int bar = 0;                        // index into the chords
         int pass = 0;                       // times the chords have been played through since the start
         int transpose = 0;                  // semitones added now (the rise)
+        bool risen = false;                 // the rise holds in this bar
         float tempoFactor = 1.0f;           // tempo factor now (the rise)
         std::array<int, kMaxTracks> arp{};  // next chord note of each Arp track
         // The tune of each Melody track: a note (semitones from the root) or kRest per step.
@@ -142,8 +148,9 @@ private:
     uint64_t serial_ = 0;                                       // the next voice's start order
     uint64_t spreadRng_;                                        // the pitch and gain spread's own generator
     std::array<MusicPlayer, kMusicVariantCount> players_{};
-    bool rise_ = false;      // the play piece climbs from its next bar on
-    bool rendered_ = false;  // at least one block has been rendered
+    bool rise_ = false;                        // the play piece climbs from its next bar on
+    bool rendered_ = false;                    // at least one block has been rendered
+    std::atomic<uint64_t> framesRendered_{0};  // written by Render only
     Ramp effectsGain_, musicGain_, master_, mute_, duck_;
     int64_t duckHold_ = 0;  // frames the music stays ducked
     std::array<float, 2 * kBlockFrames> effectsBus_{};

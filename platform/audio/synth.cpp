@@ -32,6 +32,10 @@ const std::array<float, kSineTableSize + 1>& SineTable() {
 
 float Wrap01(float phase) { return phase - std::floor(phase); }
 
+// Samples that `seconds` take, rounded up; a rounding error of the float sum of a layer's times
+// (0.2 + 0.1 giving 0.30000001) must not add a sample.
+int SamplesOf(float seconds) { return static_cast<int>(std::ceil(seconds * kRate - 1e-3f)); }
+
 // sin(2 pi phase) for a phase in [0, 1).
 float Sine01(const std::array<float, kSineTableSize + 1>& table, float phase) {
     const float x = phase * static_cast<float>(kSineTableSize);
@@ -103,7 +107,7 @@ public:
     LayerRenderer(const SynthLayer& layer, uint32_t noiseSeed) : l_(layer), noise_(noiseSeed | 1u) {
         tones_.push_back({1.0f, 1.0f});
         for (const Partial& p : l_.partials) tones_.push_back({p.ratio, p.gain});
-        count_ = static_cast<int>(std::ceil((l_.attack + l_.hold + l_.decay) * kRate));
+        count_ = SamplesOf(l_.attack + l_.hold + l_.decay);
         const bool slides = l_.frequencyTo > 0.0f && l_.slideTime > 0.0f;
         slideSamples_ = slides ? static_cast<int>(l_.slideTime * kRate) : 0;
         slideFactor_ =
@@ -194,7 +198,7 @@ float SynthPatch::Length() const {
 
 std::vector<float> RenderPatch(const SynthPatch& patch) {
     // One sample more than the longest layer: the buffer always ends in silence.
-    std::vector<float> out(static_cast<size_t>(std::ceil(patch.Length() * kRate)) + 1, 0.0f);
+    std::vector<float> out(static_cast<size_t>(SamplesOf(patch.Length())) + 1, 0.0f);
     uint32_t seed = 0x9E3779B9u;
     for (const SynthLayer& layer : patch.layers) {
         LayerRenderer renderer(layer, seed);

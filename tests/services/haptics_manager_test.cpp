@@ -112,8 +112,8 @@ TEST_F(HapticsManagerTest, ANewManagerTakesOverOnceTheFirstIsGone) {
     EXPECT_TRUE(HapticsManager::instance);
 }
 
-// The game manager plays one haptic per level end, whatever the player's haptic flag says, and
-// reports the level's start and end to the analytics service.
+// The game manager plays one haptic per level end while the player's VIBRATION choice is on and
+// none while it is off, and reports the level's start and end to the analytics service either way.
 class LevelEndHapticsTest : public HapticsManagerTest {
 protected:
     void SetUp() override {
@@ -129,7 +129,7 @@ protected:
     RecordingAnalyticsBackend* analytics_ = nullptr;  // owned by Analytics until TearDown
 };
 
-TEST_F(LevelEndHapticsTest, OneHapticAndOneReportPerLevelEndEvenWithHapticsOff) {
+TEST_F(LevelEndHapticsTest, OneHapticPerLevelEndWhileVibrationIsOnNoneWhileOffAndOneReportEither) {
     const struct {
         const char* name;
         void (GameManager::*end)();
@@ -141,29 +141,31 @@ TEST_F(LevelEndHapticsTest, OneHapticAndOneReportPerLevelEndEvenWithHapticsOff) 
         {"win", &GameManager::OnLevelWin, &GameManager::OnLevelLose, HapticType::Success, true, "0"},
         {"loss", &GameManager::OnLevelLose, &GameManager::OnLevelWin, HapticType::Failure, false, "-1"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Engine::ResetForTesting();
-        std::filesystem::remove(DataDir() + "/kwpp");  // a fresh record: the tutorial, level -1
-        Engine::LoadSceneNow(Scenes::MAIN);
-        Engine::Frame(kFrame);
-        GameManager* gm = GameManager::instance();
-        gm->Progress.hapticOn = false;
-        gm->StartLevel();
-        Engine::Frame(kFrame);
-        ASSERT_EQ(gm->gameState(), GameState::Gameplay);
-        rec_->Clear();
-        analytics_->reports.clear();
+    for (const auto& c : cases)
+        for (const bool hapticOn : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (hapticOn ? ", vibration on" : ", vibration off"));
+            Engine::ResetForTesting();
+            std::filesystem::remove(DataDir() + "/kwpp");  // a fresh record: the tutorial, level -1
+            Engine::LoadSceneNow(Scenes::MAIN);
+            Engine::Frame(kFrame);
+            GameManager* gm = GameManager::instance();
+            gm->Progress.hapticOn = hapticOn;
+            gm->StartLevel();
+            Engine::Frame(kFrame);
+            ASSERT_EQ(gm->gameState(), GameState::Gameplay);
+            rec_->Clear();
+            analytics_->reports.clear();
 
-        (gm->*c.end)();
-        (gm->*c.end)();    // a second trigger in the same level does nothing
-        (gm->*c.other)();  // nor does the other ending once the level is over
-        EXPECT_EQ(rec_->PlayedTypes(), std::vector<HapticType>{c.haptic});
-        ASSERT_EQ(analytics_->reports.size(), 1u);
-        EXPECT_TRUE(analytics_->reports[0].finished);
-        EXPECT_EQ(analytics_->reports[0].completed, c.completed);
-        EXPECT_EQ(analytics_->reports[0].level, c.finishedLevel);
-    }
+            (gm->*c.end)();
+            (gm->*c.end)();    // a second trigger in the same level does nothing
+            (gm->*c.other)();  // nor does the other ending once the level is over
+            EXPECT_EQ(rec_->PlayedTypes(), hapticOn ? std::vector<HapticType>{c.haptic} : std::vector<HapticType>{});
+            EXPECT_TRUE(hapticOn || rec_->Calls().empty()) << "vibration off asks the device nothing";
+            ASSERT_EQ(analytics_->reports.size(), 1u);
+            EXPECT_TRUE(analytics_->reports[0].finished);
+            EXPECT_EQ(analytics_->reports[0].completed, c.completed);
+            EXPECT_EQ(analytics_->reports[0].level, c.finishedLevel);
+        }
 }
 
 TEST_F(LevelEndHapticsTest, StartingALevelReportsItsLevelOnceGameplayBegins) {
