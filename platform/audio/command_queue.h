@@ -12,6 +12,8 @@ namespace tt {
 template <class T, size_t Capacity>
 class SpscQueue {
     static_assert((Capacity & (Capacity - 1)) == 0, "the capacity is a power of two");
+    // A counter that took a lock would make the audio thread wait on the game thread.
+    static_assert(std::atomic<uint64_t>::is_always_lock_free);
 
 public:
     // Producer side. False when the queue is full; nothing is written then.

@@ -116,27 +116,41 @@ public:
 
     int count() const { return count_; }
 
-    // Adds the layer into `out`, which holds at least count() samples.
+    // Adds the layer into `out`, which holds at least count() samples. Works a control step at
+    // a time: the tones of a step first, then the filter, then the envelope.
     void AddInto(float* out) {
         float freq = l_.frequency;
-        for (int block = 0; block < count_; block += kControlStep) {
-            const int end = std::min(block + kControlStep, count_);
-            const float env0 = EnvelopeAt(l_, block) * l_.gain;
-            const float env1 = EnvelopeAt(l_, end) * l_.gain;
-            const float share = static_cast<float>(block) / static_cast<float>(count_);
-            if (l_.filter != FilterKind::None) filter_.Tune(CutoffAt(share), l_.resonance);
-            const float index = l_.fmIndex + (l_.fmIndexTo - l_.fmIndex) * share;
-            for (int i = block; i < end; ++i) {
-                const float env = env0 + (env1 - env0) * static_cast<float>(i - block) / kControlStep;
-                float s = l_.waveform == Waveform::Noise ? Noise() : Tones(freq, index);
-                if (l_.filter != FilterKind::None) s = filter_.Process(l_.filter, s);
-                out[i] += s * env;
-                if (i < slideSamples_) freq *= slideFactor_;
+        std::array<float, kControlStep> block{};
+        std::array<float, kControlStep> cycles{};  // each sample's frequency in cycles per sample
+        for (int start = 0; start < count_; start += kControlStep) {
+            const int n = std::min(kControlStep, count_ - start);
+            for (int i = 0; i < n; ++i) {
+                cycles[static_cast<size_t>(i)] = freq / kRate;
+                if (start + i < slideSamples_) freq *= slideFactor_;
             }
+            block.fill(0.0f);
+            const float share = static_cast<float>(start) / static_cast<float>(count_);
+            if (l_.waveform == Waveform::Noise) {
+                for (int i = 0; i < n; ++i) block[static_cast<size_t>(i)] = Noise();
+            } else {
+                AddTones(block, cycles, n, l_.fmIndex + (l_.fmIndexTo - l_.fmIndex) * share);
+            }
+            if (l_.filter != FilterKind::None) {
+                filter_.Tune(CutoffAt(share), l_.resonance);
+                for (int i = 0; i < n; ++i)
+                    block[static_cast<size_t>(i)] = filter_.Process(l_.filter, block[static_cast<size_t>(i)]);
+            }
+            const float env0 = EnvelopeAt(l_, start) * l_.gain;
+            const float env1 = EnvelopeAt(l_, start + n) * l_.gain;
+            for (int i = 0; i < n; ++i)
+                out[start + i] +=
+                    block[static_cast<size_t>(i)] * (env0 + (env1 - env0) * static_cast<float>(i) / kControlStep);
         }
     }
 
 private:
+    using Block = std::array<float, kControlStep>;
+
     float CutoffAt(float share) const {
         if (l_.cutoffTo <= 0.0f) return l_.cutoff;
         return l_.cutoff * std::pow(l_.cutoffTo / l_.cutoff, share);
@@ -149,33 +163,47 @@ private:
         return static_cast<float>(noise_) * (2.0f / 4294967295.0f) - 1.0f;
     }
 
-    float Tones(float freq, float fmIndex) {
+    // The phase modulator's offset for each sample of the block, in cycles.
+    void Modulation(Block& mod, const Block& cycles, int n, float fmIndex) {
         const auto& table = SineTable();
-        float sum = 0.0f;
-        if (l_.fmRatio > 0.0f) {
-            modPhase_ = Wrap01(modPhase_ + freq * l_.fmRatio / kRate);
+        for (int i = 0; i < n; ++i) {
+            modPhase_ = Wrap01(modPhase_ + cycles[static_cast<size_t>(i)] * l_.fmRatio);
+            mod[static_cast<size_t>(i)] = fmIndex * Sine01(table, modPhase_) / (2.0f * std::numbers::pi_v<float>);
         }
-        const float modulation =
-            l_.fmRatio > 0.0f ? fmIndex * Sine01(table, modPhase_) / (2.0f * std::numbers::pi_v<float>) : 0.0f;
-        for (Tone& t : tones_) {
-            const float dt = freq * t.ratio / kRate;
-            t.phase = Wrap01(t.phase + dt);
-            if (dt >= 0.5f) continue;  // above the highest frequency the rate can carry
-            sum += t.gain * Wave(table, t.phase, dt, modulation);
-        }
-        return sum;
     }
 
-    float Wave(const std::array<float, kSineTableSize + 1>& table, float phase, float dt, float modulation) const {
-        switch (l_.waveform) {
-            case Waveform::Sine: return Sine01(table, Wrap01(phase + modulation));
-            case Waveform::Triangle: return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
-            case Waveform::Saw: return 2.0f * phase - 1.0f - PolyBlep(phase, dt);
-            case Waveform::Square:
-                return (phase < 0.5f ? 1.0f : -1.0f) + PolyBlep(phase, dt) - PolyBlep(Wrap01(phase + 0.5f), dt);
-            case Waveform::Noise: break;
+    // Every tone of the layer, one waveform loop per tone; a tone above the highest frequency
+    // the rate can carry stays silent.
+    void AddTones(Block& block, const Block& cycles, int n, float fmIndex) {
+        const auto& table = SineTable();
+        Block mod{};
+        const bool modulated = l_.fmRatio > 0.0f;
+        if (modulated) Modulation(mod, cycles, n, fmIndex);
+        for (Tone& t : tones_) {
+            float phase = t.phase;
+            for (int i = 0; i < n; ++i) {
+                const float dt = cycles[static_cast<size_t>(i)] * t.ratio;
+                phase += dt;
+                if (phase >= 1.0f) phase -= 1.0f;
+                if (dt >= 0.5f) continue;
+                float v = 0.0f;
+                switch (l_.waveform) {
+                    case Waveform::Sine:
+                        v = Sine01(table, modulated ? Wrap01(phase + mod[static_cast<size_t>(i)]) : phase);
+                        break;
+                    case Waveform::Triangle: v = 4.0f * std::fabs(phase - 0.5f) - 1.0f; break;
+                    case Waveform::Saw: v = 2.0f * phase - 1.0f - PolyBlep(phase, dt); break;
+                    case Waveform::Square: {
+                        const float half = phase < 0.5f ? phase + 0.5f : phase - 0.5f;
+                        v = (phase < 0.5f ? 1.0f : -1.0f) + PolyBlep(phase, dt) - PolyBlep(half, dt);
+                        break;
+                    }
+                    case Waveform::Noise: break;
+                }
+                block[static_cast<size_t>(i)] += t.gain * v;
+            }
+            t.phase = phase;
         }
-        return 0.0f;
     }
 
     const SynthLayer& l_;

@@ -216,9 +216,11 @@ void LogShownUpgrades(const GUIMenuController& menu) {
 // tree it always had, so the state hashes recorded for such runs stay valid.
 constexpr float kSettingsCardHeight = 1120.0f;
 constexpr float kSettingsCardHeightWithVolume = 1300.0f;
-constexpr float kVolumeRowY = -320.0f;
+constexpr float kVolumeRowY = -230.0f;
+// The toggles move up by this much to make room, so every gap of the card stays as it was.
+constexpr float kTogglesUpWithVolume = 90.0f;
 constexpr float kSettingsCloseY = -380.0f;
-constexpr float kSettingsCloseYWithVolume = -560.0f;
+constexpr float kSettingsCloseYWithVolume = -470.0f;
 
 void BuildVolumeRow(GameObject* card, GameObject* closeButton, const Ref<GUISettingsController>& ref) {
     GameObject* row = GameObject::Create("VolumeRow");
@@ -241,6 +243,9 @@ void BuildVolumeRow(GameObject* card, GameObject* closeButton, const Ref<GUISett
     label->raycastTarget = false;
     ref->VolumeText = label;
     card->GetComponent<RectTransform>()->sizeDelta.y = kSettingsCardHeightWithVolume;
+    for (const char* toggle : {"SoundToggle", "MusicToggle", "VibrationToggle"})
+        if (Transform* t = card->transform()->Find(toggle))
+            t->gameObject()->GetComponent<RectTransform>()->anchoredPosition.y += kTogglesUpWithVolume;
     if (Transform* title = card->transform()->Find("Title"))
         title->gameObject()->GetComponent<RectTransform>()->anchoredPosition.y =
             kSettingsCardHeightWithVolume * 0.5f - 130.0f;
