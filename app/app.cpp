@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/headless.h"
+#include "app/sound.h"
 #include "bot/bot_player.h"
 #include "core/configuration.h"
 #include "core/player_progress.h"
@@ -71,12 +72,22 @@ uint64_t Configure(CommandLine& o) {
     return seed;
 }
 
-// The scene and its templates, then every configuration asset and wave checked: a content
-// fault stops the start here, before a frame runs.
-void LoadContent() {
+// The scene and its templates, then every configuration asset, wave and sound checked: a
+// content fault stops the start here, before a frame runs. Returns the sounds, read.
+AudioDefinitions LoadContent() {
     RegisterGame();
     Configuration::ValidateAll();
     EnemyWaveSO::ValidateAll();
+    return ReadSoundContent();
+}
+
+// The run's sound: a WAV file with --audio-out, the sound card with the window, else none. Before
+// anything is written (a file that cannot be written stops the start) and before the scene, whose
+// sound manager applies the player's choices as it is created.
+void StartTheSound(const CommandLine& o, const AudioDefinitions& sounds, uint64_t seed) {
+    const bool window = !o.headless && o.screenshotFile.empty();
+    std::string error;
+    if (!StartSound(sounds, o.audioOut, window, seed, error)) throw StartFailure{error};
 }
 
 // The development aids of the command line: the run's gesture scheme and game type (as the
@@ -145,9 +156,11 @@ RunEnd Refuse(const std::string& message) {
     return RunEnd{kExitBadInput, ""};
 }
 
-// The one way out of every start that got past the command line: the recording is closed, the
-// engine is shut down, then the exit line is printed and the log file closed.
+// The one way out of every start that got past the command line: the sound ends (a WAV file
+// with the last frame played), the recording is closed, the engine is shut down, then the exit
+// line is printed and the log file closed.
 void Teardown(const RunEnd& end) {
+    StopSound();
     InputRecorder::StopRecording();
     Engine::Shutdown();
     if (!end.exitLine.empty()) std::printf("%s\n", end.exitLine.c_str());
@@ -174,7 +187,7 @@ int RunApp(int argc, char** argv) {
         if (!o.checkLevel.empty()) {
             end = CheckLevel(o.checkLevel);
         } else {
-            LoadContent();
+            StartTheSound(o, LoadContent(), seed);
             ApplyDevelopmentOptions(o, seed);
             end = Run(o);
         }

@@ -25,7 +25,7 @@ const std::vector<CommandLineOption>& CommandLineOptions() {
          .meaning = "where the save file kwpp, settings.json and analytics.jsonl live (default "
                     "$XDG_DATA_HOME/towertide, else ~/.local/share/towertide)"},
         {.name = "--content", .value = "DIR", .field = &C::contentDir, .needs = "a folder",
-         .meaning = "read the shipped data (_Configuration/, levels/, waves/) from DIR instead of content/"},
+         .meaning = "read the shipped data (_Configuration/, levels/, waves/, audio/) from DIR instead of content/"},
         {.name = "--seed", .value = "N", .field = &C::seed, .needs = "a whole number", .min = 0,
          .meaning = "seed of the one random generator (default: from the clock)"},
         {.name = "--log", .value = "FILE", .field = &C::logFile, .needs = "a file",
@@ -44,6 +44,10 @@ const std::vector<CommandLineOption>& CommandLineOptions() {
          .meaning = "play such a recording back with its seed and options (the same final state_hash)"},
         {.name = "--screenshot", .value = "FILE.png", .field = &C::screenshotFile, .needs = "a PNG file",
          .meaning = "run without a window (SDL's offscreen driver) and write the last frame at 1080 x 1920"},
+        {.name = "--audio-out", .value = "FILE.wav", .field = &C::audioOut, .needs = "a WAV file",
+         .meaning = "with --headless: write the run's sound to FILE.wav (48 kHz, stereo, 32-bit float) in "
+                    "simulated time, 800 frames per game frame, each sound played logged as \"Sound <name> "
+                    "frame <N>\"; the same seed gives the same bytes"},
         {.name = "--input-type", .field = &C::inputType, .choices = {"circle", "all", "hold", "release"},
          .recorded = true,
          .meaning = "the gesture scheme for this run, as the development menu (F1) sets it: release: drag "
@@ -69,6 +73,7 @@ const std::vector<CommandLineRule>& CommandLineRules() {
         {"--levels", "--bot", false},
         {"--record", "--replay"},
         {"--bot", "--replay", true, "a recording names its bot"},
+        {"--audio-out", "--headless", false, "the window plays to the sound card"},
     };
     return rules;
 }

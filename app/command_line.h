@@ -27,6 +27,7 @@ struct CommandLine {
     std::string recordFile;          // write the seed and every input event here
     std::string replayFile;          // play a recording back
     std::string screenshotFile;      // render the last frame of a headless run to this PNG
+    std::string audioOut;            // write the sound of a headless run to this WAV file
     std::string inputType;           // the gesture scheme for this run: circle, all, hold, release
     std::string gameType;            // classic or crossing
     bool help = false;

@@ -25,6 +25,8 @@ endforeach()
 
 file(GLOB_RECURSE TT_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(FILTER TT_PLATFORM_SOURCES EXCLUDE REGEX "platform/(render|window)/")
+# The desktop's sound card (SDL2); the page has no audio output of its own yet and plays silently.
+list(FILTER TT_PLATFORM_SOURCES EXCLUDE REGEX "platform/audio/device_output_sdl\\.cpp$")
 add_library(tt_platform STATIC ${TT_PLATFORM_SOURCES})
 target_include_directories(tt_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(tt_platform SYSTEM PUBLIC ${TT_HOST_HEADERS})

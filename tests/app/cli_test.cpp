@@ -142,7 +142,7 @@ TEST_F(CliTest, BadArgumentsExitWithUsage) {
         "-x", "headless", "--seconds=2", "--HEADLESS",
         // missing values, also where the next word is another flag
         "--frames", "--seed", "--log", "--content", "--check-level", "--record", "--replay", "--screenshot",
-        "--input-type", "--game-type", "--level", "--data-dir --frames 2", "--seconds --bot",
+        "--audio-out", "--input-type", "--game-type", "--level", "--data-dir --frames 2", "--seconds --bot",
         // bad numbers
         "--seconds nan", "--seconds inf", "--seconds 1e400", "--seconds +2", "--seconds 2s", "--seconds ''",
         "--frames -1", "--frames 1.5", "--frames 1e3", "--frames 99999999999999999999", "--seed 1.5",
@@ -353,6 +353,7 @@ TEST(CommandLineTable, UsageErrorsNameTheOptionAndWhatItTakes) {
         {{"--frames", "2", "--seconds", "1"}, "--seconds and --frames exclude each other"},
         {{"--levels", "2"}, "--levels needs --bot"},
         {{"--replay", "r", "--bot"}, "--bot and --replay exclude each other (a recording names its bot)"},
+        {{"--audio-out", "x.wav"}, "--audio-out needs --headless (the window plays to the sound card)"},
     };
     for (const auto& [args, error] : cases) {
         SCOPED_TRACE(error);
@@ -361,7 +362,7 @@ TEST(CommandLineTable, UsageErrorsNameTheOptionAndWhatItTakes) {
     EXPECT_EQ(tt::UsageLine(),
               "usage: towertide [--headless] [--seconds S | --frames N] [--data-dir DIR] [--content DIR] "
               "[--seed N] [--log FILE] [--bot [greedy|idle]] [--levels N] [--level L] [--record FILE | "
-              "--replay FILE] [--screenshot FILE.png] [--input-type circle|all|hold|release] "
+              "--replay FILE] [--screenshot FILE.png] [--audio-out FILE.wav] [--input-type circle|all|hold|release] "
               "[--game-type classic|crossing] [--check-level FILE]");
 }
 

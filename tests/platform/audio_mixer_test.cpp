@@ -314,6 +314,8 @@ TEST_F(MixerTest, AFullQueueDropsCommandsInsteadOfBlocking) {
     EXPECT_TRUE(m.Send(PlayOf(tone_))) << "room again once the audio thread has read them";
 }
 
+// The web build runs its suites on one thread: there the queue only ever meets itself.
+#ifndef __EMSCRIPTEN__
 TEST(SpscQueueTest, EveryItemArrivesOnceAndInOrderAcrossTwoThreads) {
     SpscQueue<uint32_t, 64> q;
     constexpr uint32_t kItems = 200000;
@@ -332,6 +334,7 @@ TEST(SpscQueueTest, EveryItemArrivesOnceAndInOrderAcrossTwoThreads) {
     uint32_t extra = 0;
     EXPECT_FALSE(q.Pop(extra));
 }
+#endif
 
 TEST(LimiterTest, QuietSoundPassesUnchangedAndLoudSoundStaysUnderTheCeiling) {
     const struct {
@@ -346,9 +349,8 @@ TEST(LimiterTest, QuietSoundPassesUnchangedAndLoudSoundStaysUnderTheCeiling) {
         const std::vector<float> in = io;
         limiter.Process(io.data(), 4800);
         EXPECT_LE(Peak(io), Limiter::kCeiling);
-        if (c.amplitude <= Limiter::kCeiling)
-            for (size_t f = Limiter::kLookahead; f < 4800; f += 37)
-                ASSERT_EQ(io[2 * f], in[2 * (f - Limiter::kLookahead)]);
+        if (c.amplitude > Limiter::kCeiling) continue;
+        for (size_t f = Limiter::kLookahead; f < 4800; f += 37) ASSERT_EQ(io[2 * f], in[2 * (f - Limiter::kLookahead)]);
     }
 }
 
