@@ -10,7 +10,7 @@ WEB_PORT   ?= 8640
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps build play test test-sanitize bench fuzz clean callgrind web web-node web-serve test-web bench-web
+.PHONY: deps build play test test-sanitize bench fuzz clean callgrind sounds web web-node web-serve test-web bench-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -53,6 +53,12 @@ fuzz:
 callgrind: build
 	@bash scripts/install-deps.sh callgrind
 	BUILD=$(BUILD) bash tools/callgrind.sh
+
+# Every sound and music piece to WAV, measured with sox (length, peak, loudness, spectral
+# centre) and drawn as spectrograms in $(BUILD)/sounds/ (tools/sounds/report.sh); installs sox.
+sounds: build
+	@bash scripts/install-deps.sh sound
+	BUILD=$(BUILD) bash tools/sounds/report.sh
 
 # ---- the web build (cmake/web.cmake, web/) ----
 # emscripten's optimiser runs on node and needs Debian's node modules (node-acorn), which a node
