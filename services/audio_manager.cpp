@@ -76,6 +76,7 @@ void AudioManager::Awake() {
         return;
     }
     instance = this;
+    sounds_.fill(-1);
     // Before any frame: the choices hold from the first sample on.
     ApplySettings();
 }

@@ -50,12 +50,13 @@ std::string_view GameSoundName(GameSound sound);
 // Every name, in GameSound order: the files the game needs in content/audio/.
 std::span<const std::string_view> GameSoundNames();
 
-// A quick run of coins climbs a pentatonic scale: each coin within kGapSeconds of the one
-// before sounds one step higher (up to the top step), and a pause starts the run again.
+// A quick run of coins climbs a major scale: each coin within kGapSeconds of the one before
+// sounds one step higher (up to the top step, a major tenth: higher, the coin turns shrill), and
+// a pause starts the run again.
 class CoinRun {
 public:
     static constexpr double kGapSeconds = 0.25;
-    static constexpr int kSteps[] = {0, 2, 4, 7, 9, 12, 14, 16, 19, 21, 24};
+    static constexpr int kSteps[] = {0, 2, 4, 5, 7, 9, 11, 12, 14, 16};
 
     // The pitch factor of a coin landing at `now` (seconds of real time).
     float Next(double now);

@@ -305,12 +305,13 @@ TEST_F(AudioManagerTest, TheBonusPickupSoundsAsItAppearsAndTicksAwayItsLastSecon
     EXPECT_EQ(CountLines(log, "Sound bonus_tick frame "), ticks);
 }
 
-// The pitch of each coin of a run: climbing while the coins come quickly, from the bottom after a pause.
+// The pitch of each coin of a run: climbing while the coins come quickly, from the bottom after a
+// pause.
 TEST(CoinRunTest, AQuickRunClimbsAndAPauseStartsAgain) {
     const struct {
         double at;
         int semitones;
-    } coins[] = {{0.0, 0}, {0.1, 2}, {0.2, 4}, {0.45, 7}, {1.0, 0}, {1.05, 2}, {2.0, 0}};
+    } coins[] = {{0.0, 0}, {0.1, 2}, {0.2, 4}, {0.45, 5}, {1.0, 0}, {1.05, 2}, {2.0, 0}};
     CoinRun run;
     for (const auto& c : coins) {
         SCOPED_TRACE(c.at);
@@ -319,7 +320,7 @@ TEST(CoinRunTest, AQuickRunClimbsAndAPauseStartsAgain) {
     CoinRun longRun;
     float last = 0.0f;
     for (int i = 0; i < 30; ++i) last = longRun.Next(i * 0.05);
-    EXPECT_NEAR(last, 4.0f, 1e-4f) << "the run tops out two octaves up";
+    EXPECT_NEAR(last, std::exp2(16.0f / 12.0f), 1e-4f) << "the run tops out a major tenth up";
 }
 
 // ---- the game stays the game ----------------------------------------------------------------------
