@@ -12,7 +12,8 @@
 # the game's rules make it call the gameplay: those few calls are listed in KERNEL_CALLS below,
 # and a listed call that is no longer made fails too, so the list (and the README's copy) stays
 # true. Only app/ reaches the renderer and the windows (platform/render/, platform/window/); window
-# and GL headers stay in those two, file and system headers in platform/. tests/, bench/ and tools/ sit
+# and GL headers stay in those two (and SDL's audio in platform/audio/device_output_sdl.cpp, the
+# sound card's one file), file and system headers in platform/. tests/, bench/ and tools/ sit
 # above everything and are not checked; nothing includes them.
 #
 #   tools/check_layers.sh [ROOT]    ROOT: the tree to check (default: the one holding this script)
@@ -61,6 +62,8 @@ BEGIN {
     }
     # The renderer and the windows: the desktop one in render/, the one of the browser in window/.
     display = "^platform/(render|window)/"
+    # The sound card: the SDL audio, and nothing else of SDL, in one file of the sound.
+    soundCard = "^platform/audio/device_output_sdl[.]cpp$"
     bad = 0
 }
 function fail(why) {
@@ -89,7 +92,7 @@ skip || !/^[ \t]*#[ \t]*include[ \t]*["<]/ { next }
 include ~ /^</ {
     if (top != "platform" && path ~ /^(filesystem|fstream|dirent\.h|unistd\.h|fcntl\.h|sys\/)/)
         fail("files and the operating system are reached through platform/ (engine/file_io.h, engine/paths.h)")
-    if (file !~ display && path ~ /^(SDL|GL\/|GLES|EGL\/|KHR\/|stb|emscripten\/)/)
+    if (file !~ display && !(file ~ soundCard && path == "SDL.h") && path ~ /^(SDL|GL\/|GLES|EGL\/|KHR\/|stb|emscripten\/)/)
         fail("the window and OpenGL stay in platform/render/ and platform/window/")
     next
 }

@@ -14,6 +14,8 @@ sound_tree() {
     mkdir -p platform/engine platform/render platform/window/browser core towers units ui services scene bot app tests
     printf '#include <vector>\n#include <filesystem>\n' >platform/engine/file_io.cpp
     printf '#include <SDL.h>\n#include "platform/engine/file_io.h"\n' >platform/render/window.cpp
+    mkdir -p platform/audio
+    printf '#include <SDL.h>\n#include "platform/audio/mixer.h"\n' >platform/audio/device_output_sdl.cpp
     printf '%s\n' '#include <emscripten/html5.h>' '#include "platform/render/window.h"' \
         '#include "platform/window/browser/browser.h"' >platform/window/browser/browser_window.cpp
     printf '#include "platform/engine/file_io.h"\n#include <string>\n' >core/messenger.h
@@ -60,6 +62,8 @@ cases=(
     'ui/hud.cpp|#include "platform/render/window.h"|1'
     'scene/templates.cpp|#include "platform/render/meshes.h"|1'
     'ui/hud.cpp|#include <SDL.h>|1'
+    'platform/audio/mixer.cpp|#include <SDL.h>|1'
+    'platform/audio/device_output_sdl.cpp|#include <GL/gl.h>|3'
     'units/enemy.cpp|#include "platform/window/browser/browser.h"|1'
     'core/save.cpp|#include <emscripten/html5.h>|1'
     'core/gl.cpp|#include <GL/gl.h>|1'

@@ -23,6 +23,10 @@ AudioState& State() {
     return state;
 }
 
+// A fresh run starts without sound: the engine's reset ends the last run's (after the scene,
+// whose destroy callbacks may still send commands, is gone).
+[[maybe_unused]] const bool kResetRegistered = (Engine::AddResetHook([] { Audio::Stop(); }), true);
+
 void Send(const AudioCommand& c) {
     AudioState& s = State();
     if (!s.mixer) return;

@@ -21,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -90,13 +92,9 @@ std::map<std::string, std::vector<int>> SoundFrames(const std::string& log) {
     return out;
 }
 
+// The game runs as a child process in a folder of the test's own.
 class AudioOutTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tt-audio-out-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     // Level index 4 with the greedy bot, from a fresh record.
     RunResult PlayLevel(const std::string& name, const std::string& seed, bool withSound) {
         const fs::path data = dir_ / ("data-" + name);
@@ -105,7 +103,8 @@ protected:
         if (withSound) args += " --audio-out " + (dir_ / (name + ".wav")).string();
         return RunGame(args, dir_);
     }
-    fs::path dir_;
+    const tt::TempFolder folder_{"tt-audio-out"};
+    const fs::path dir_ = folder_.path();
 };
 
 TEST_F(AudioOutTest, ALevelsSoundLastsItsSimulatedTimeAndIsLoudWhereItsShotsAndCoinsAre) {

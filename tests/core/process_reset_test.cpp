@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/configuration.h"
+#include "platform/audio/audio.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/file_io.h"
@@ -83,6 +84,13 @@ const ServiceCase kServices[] = {
      [] { return Tweens::ActiveCount() == 0; }},
     {"layer pair", [](const std::string&) { Physics::SetLayerCollision(5, 6, false); },
      [] { return Physics::GetLayerCollision(5, 6); }},
+    {"sound",
+     [](const std::string&) {
+         auto assets = std::make_shared<AudioAssets>();
+         assets->bank.Add({"click", {0.5f, 0.0f}, {}});
+         Audio::Start(assets, std::make_unique<MemoryAudioOutput>(), 1);
+     },
+     [] { return !Audio::running(); }},
 };
 
 class ProcessResetTest : public ProcessTest {};

@@ -19,6 +19,7 @@
 #include "platform/audio/mixer.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "tests/support/temp_folder.h"
 #if TT_HAVE_AUDIO_DEVICE
 #include "platform/audio/device_output.h"
 #endif
@@ -375,9 +376,8 @@ TEST_F(MixerTest, AnOfflineOutputRendersExactlyTheFramesOfTheTimeGiven) {
 }
 
 TEST_F(MixerTest, TheWavFileHoldsTheSamplesWithAHeaderThatDescribesThem) {
-    char tmpl[] = "/tmp/tt-wav-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const std::string path = std::string(tmpl) + "/out.wav";
+    const TempFolder folder("tt-wav");
+    const std::string path = (folder / "out.wav").string();
     std::vector<float> expected;
     {
         Mixer a(bank_, nullptr, 1);
@@ -414,7 +414,6 @@ TEST_F(MixerTest, TheWavFileHoldsTheSamplesWithAHeaderThatDescribesThem) {
     std::vector<float> samples(expected.size());
     std::memcpy(samples.data(), bytes.data() + 58, dataBytes);
     EXPECT_EQ(samples, expected);
-    std::filesystem::remove_all(tmpl);
 }
 
 TEST_F(MixerTest, AWavFileThatCannotBeWrittenFailsTheOpenWithItsReason) {

@@ -14,6 +14,7 @@
 #include "platform/audio/synth.h"
 #include "platform/engine/json_fields.h"
 #include "services/audio_manager.h"
+#include "tests/support/temp_folder.h"
 
 namespace tt {
 namespace {
@@ -127,12 +128,6 @@ TEST(SynthTest, ALowPassTakesTheHighsOutOfNoise) {
 
 class AudioContentErrorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tt-audio-content-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = dir_ + "/" + name;
         std::ofstream(path) << text;
@@ -157,7 +152,8 @@ protected:
         return "";
     }
 
-    std::string dir_;
+    const TempFolder folder_{"tt-audio-content"};
+    const std::string& dir_ = folder_.path();
 };
 
 constexpr const char* kLayer = R"({"waveform": "sine", "frequency": 440, "decay": 0.1})";

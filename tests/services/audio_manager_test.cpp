@@ -30,6 +30,7 @@
 #include "services/haptics_manager.h"
 #include "tests/support/frames.h"
 #include "tests/support/main_scene.h"
+#include "tests/support/process.h"
 #include "ui/gui_system.h"
 
 namespace tt {
@@ -37,7 +38,7 @@ namespace {
 
 std::shared_ptr<const AudioAssets> ShippedAssets() {
     static const std::shared_ptr<const AudioAssets> assets =
-        RenderAudioAssets(ReadAudioContent(std::string(TT_SOURCE_DIR) + "/content/audio", GameSoundNames()));
+        RenderAudioAssets(ReadAudioContent(ShippedContent() + "/audio", GameSoundNames()));
     return assets;
 }
 
@@ -58,27 +59,20 @@ struct Choices {
     bool music = true;
 };
 
-class AudioManagerTest : public ::testing::Test {
+class AudioManagerTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tt-audio-manager-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
     void TearDown() override {
         Audio::Stop();
         gamerun::EndRun();
         Haptics::SetBackend(nullptr);
-        SettingsStore::Unload();
-        std::filesystem::remove_all(dir_);
     }
 
     // A run as the program starts one: a fresh record at `level` holding the player's choices,
     // the sound into memory, the greedy bot when asked, the scene loaded (no frame yet).
     void StartRun(int level, Choices choices, bool bot) {
         gamerun::ResetProcess();
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
+        Paths::SetPersistentDataPath(DataDir());
+        Paths::SetContentPath(ShippedContent());
         Random::InitState(1);
         RegisterGame();
         Configuration::ValidateAll();
@@ -104,7 +98,6 @@ protected:
         return PeakOf(out_->samples(), n > span ? n - span : 0, n);
     }
 
-    std::string dir_;
     MemoryAudioOutput* out_ = nullptr;  // owned by Audio until TearDown
 };
 
@@ -331,8 +324,8 @@ TEST_F(AudioManagerTest, SoundNeverChangesTheGame) {
             StartRun(4, {}, true);
         } else {
             gamerun::RunOptions o;
-            o.contentDir = std::string(TT_SOURCE_DIR) + "/content";
-            o.dataDir = dir_;
+            o.contentDir = ShippedContent();
+            o.dataDir = DataDir();
             o.level = 4;
             o.levelsToPlay = 1;
             gamerun::StartRun(o);
@@ -341,7 +334,7 @@ TEST_F(AudioManagerTest, SoundNeverChangesTheGame) {
         const uint64_t h = Engine::StateHash();
         Audio::Stop();
         gamerun::EndRun();
-        std::filesystem::remove(dir_ + "/kwpp");
+        std::filesystem::remove(DataDir() + "/kwpp");
         return h;
     };
     EXPECT_EQ(hashAfter(true), hashAfter(false));
