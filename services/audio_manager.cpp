@@ -81,17 +81,20 @@ void AudioManager::Awake() {
     ApplySettings();
 }
 
+// The music changes on the "pre" event, with the panels: a result's fanfare starts as its
+// screen does.
+const StateListener<AudioManager> AudioManager::kStateListener{Message::PreGameStateChange,
+                                                               &AudioManager::OnGameStatePreChange};
+
 void AudioManager::OnEnable() {
     if (duplicate_) return;
-    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this,
-                                                 &AudioManager::OnGameStatePreChange);
+    kStateListener.Add(this);
     Messenger<>::AddListener(Message::OnLastWaveStarted, this, &AudioManager::OnLastWaveStarted);
 }
 
 void AudioManager::OnDisable() {
     if (duplicate_) return;
-    Messenger<GameState, GameState>::RemoveListener(Message::PreGameStateChange, this,
-                                                    &AudioManager::OnGameStatePreChange);
+    kStateListener.Remove(this);
     Messenger<>::RemoveListener(Message::OnLastWaveStarted, this, &AudioManager::OnLastWaveStarted);
 }
 

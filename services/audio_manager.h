@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/game_state.h"
+#include "core/state_listener.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/object.h"
 
@@ -104,6 +105,8 @@ public:
     static constexpr float kTickSeconds = 0.25f;
 
 private:
+    static const StateListener<AudioManager> kStateListener;
+
     void OnGameStatePreChange(GameState newState, GameState previousState);
     void OnLastWaveStarted();
     void Emit(GameSound sound, float pan, float panTo, float pitch);
