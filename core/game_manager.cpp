@@ -17,8 +17,11 @@ namespace tt {
 std::string FormatFloat(float value) { return ShortestText(value); }
 
 void GameManager::Awake() {
-    if (instance() != this) {
+    if (GameManager* primary = instance(); primary != this) {
+        // A second manager is built only with a new copy of the scene: the first one lives on
+        // with the progress and starts the new scene in its place.
         GameObject::Destroy(gameObject());
+        if (primary && primary->isPrimary) primary->OnSceneRebuilt();
         return;
     }
     isPrimary = true;
@@ -39,6 +42,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() {
+    started = true;
     _gameState = GameState::Menu;
     SetGameState(GameState::Menu);
     LoadLevel();
@@ -71,9 +75,25 @@ void GameManager::LoadLevel() {
     currentLevel = Templates::Instantiate(templateName, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
-void GameManager::StartLevel() { StartSequence(StartLevelSequence()); }
-void GameManager::RestartLevel() { StartSequence(StartLevelSequence()); }
-void GameManager::GoToMenu() { StartSequence(GoToMenuSequence()); }
+bool GameManager::CanStartLevel() const {
+    if (_gameState == GameState::Menu && !goingToMenu) return true;
+    Log::Info(std::string("StartLevel ignored in ") + GameStateName(_gameState) + ": the menu starts a level");
+    return false;
+}
+
+void GameManager::StartLevel() {
+    if (CanStartLevel()) StartSequence(StartLevelSequence());
+}
+
+void GameManager::RestartLevel() {
+    if (CanStartLevel()) StartSequence(StartLevelSequence());
+}
+
+void GameManager::GoToMenu() {
+    if (goingToMenu) return;
+    goingToMenu = true;
+    StartSequence(GoToMenuSequence());
+}
 
 Sequence GameManager::StartLevelSequence() {
     SetGameState(GameState::PreGameplay);
@@ -89,6 +109,26 @@ Sequence GameManager::GoToMenuSequence() {
     SetGameState(GameState::Menu);
     DestroyCurrentLevel();
     co_await Wait::EndOfFrame();  // the destroyed level is gone by then
+    LoadLevel();
+    goingToMenu = false;
+}
+
+void GameManager::OnSceneRebuilt() {
+    // Before this manager's first frame the new scene simply gets that first frame.
+    if (!started) return;
+    // What ran for the old scene (a start or a return to the menu) has nothing left to act on.
+    StopAllSequences();
+    goingToMenu = false;
+    StartSequence(SceneRebuiltSequence());
+}
+
+// The new scene's components are created during the load; at the next frame they have run
+// their first frame and listen, and the new scene starts as a fresh start does: the menu, with
+// the level the progress names. The broadcast names the state the old scene was left in.
+Sequence GameManager::SceneRebuiltSequence() {
+    co_await Wait::NextFrame();
+    SetGameState(GameState::Menu);
+    DestroyCurrentLevel();
     LoadLevel();
 }
 

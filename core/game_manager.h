@@ -24,8 +24,12 @@ public:
     GameState gameState() const { return _gameState; }
     GameState PreviousGameState() const { return _previousGameState; }
 
+    // Start (or restart) the level the menu has loaded. Only from the menu: a request while a
+    // level is in play or over would run the level's start a second time on top of it.
     void StartLevel();
     void RestartLevel();
+    // Back to the menu, which loads the level the progress names. One at a time: a request while
+    // one is under way is ignored, so that a screen's button and the back key together go once.
     void GoToMenu();
     void OnLevelWin();
     void OnLevelLose();
@@ -37,6 +41,7 @@ public:
     GameObject* currentLevelObject() const { return currentLevel.get(); }
 
     void Awake() override;
+    // The first frame: state Menu (broadcast as (Menu, Menu)) and the level loaded.
     void Start() override;
     // Pause (focus lost): records the quit time and saves. Resuming does nothing.
     void OnApplicationPause(bool paused) override;
@@ -47,13 +52,21 @@ private:
     void SetGameState(GameState value);
     void LoadLevel();
     float CastleHpFraction() const;
+    // A request to start the level may run now.
+    bool CanStartLevel() const;
     Sequence StartLevelSequence();
     Sequence GoToMenuSequence();
+    // The scene "Main" was built again (the development menu reloads it) while this manager
+    // lived on: everything of the old scene, the level included, is gone.
+    void OnSceneRebuilt();
+    Sequence SceneRebuiltSequence();
 
     GameState _previousGameState = GameState::SplashScreen;
     GameState _gameState = GameState::SplashScreen;  // only SetGameState changes it after the first frame
     Ref<GameObject> currentLevel;
-    bool isPrimary = false;  // this is the run's game manager (a second copy removes itself)
+    bool isPrimary = false;    // this is the run's game manager (a second copy removes itself)
+    bool goingToMenu = false;  // a go-to-menu sequence is under way; further requests are ignored
+    bool started = false;      // the first frame has run (the menu state and the level are set)
 };
 
 // Formats a float the way the game's log lines show numbers: the shortest text that reads

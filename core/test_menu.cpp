@@ -21,11 +21,13 @@ void ChooseAndLoad(TestMenu& menu, GameType gameType, InputType inputType) {
     menu.LoadMainScene();
 }
 
-// Layout of the panel on the 1080x1920 canvas: four wide buttons stacked in the middle.
+// Layout of the panel on the 1080x1920 canvas: six wide buttons (five choices, then CLOSE)
+// stacked around the middle.
 constexpr float kButtonWidth = 760.0f;
 constexpr float kButtonHeight = 160.0f;
 constexpr float kButtonGap = 40.0f;
 constexpr float kLabelSize = 56.0f;
+constexpr int kRows = 6;
 
 GameObject* UiChild(GameObject* parent, std::string name) {
     GameObject* go = GameObject::Create(std::move(name));
@@ -38,7 +40,8 @@ void MenuButton(GameObject* panel, int row, const char* label, TestMenu* menu, v
     GameObject* go = UiChild(panel, label);
     auto* rect = go->AddComponent<RectTransform>();
     rect->sizeDelta = {kButtonWidth, kButtonHeight};
-    rect->anchoredPosition = {0.0f, (1.5f - static_cast<float>(row)) * (kButtonHeight + kButtonGap)};
+    const float middle = (static_cast<float>(kRows) - 1.0f) * 0.5f;
+    rect->anchoredPosition = {0.0f, (middle - static_cast<float>(row)) * (kButtonHeight + kButtonGap)};
     go->AddComponent<Image>()->color = Color{1.0f, 1.0f, 1.0f, 0.95f};
     Ref<TestMenu> target = menu;
     go->AddComponent<Button>()->AddListener([target, choice] {
@@ -65,14 +68,29 @@ void TestMenu::UI_UnitCrossingDragAndDrop() {
     ChooseAndLoad(*this, GameType::WithUnitCrossing, InputType::DragAndHold_State);
 }
 
+void TestMenu::UI_DragAndRelease() { ChooseAndLoad(*this, GameType::Classic, InputType::DragAndRelease); }
+
 void TestMenu::LoadMainScene() {
     Engine::LoadScene(Scenes::MAIN);
-    if (GameObject* panel = canvasPanel.get()) panel->SetActive(false);
+    CloseMenu();
+}
+
+void TestMenu::SetOpen(bool open) {
+    if (GameObject* panel = canvasPanel.get()) panel->SetActive(open);
+}
+
+bool TestMenu::IsOpen() const {
+    const GameObject* panel = canvasPanel.get();
+    return panel && panel->activeSelf();
+}
+
+TestMenu* TestMenu::FindOpen() {
+    TestMenu* menu = Engine::FindObjectOfType<TestMenu>();
+    return menu && menu->isActiveAndEnabled() && menu->IsOpen() ? menu : nullptr;
 }
 
 void TestMenu::Update() {
-    if (!Input::GetKeyDown(KeyCode::F1)) return;
-    if (GameObject* panel = canvasPanel.get()) panel->SetActive(true);
+    if (Input::GetKeyDown(KeyCode::F1)) SetOpen(!IsOpen());
 }
 
 TestMenu* BuildTestMenu(GameObject* canvasRoot) {
@@ -86,6 +104,8 @@ TestMenu* BuildTestMenu(GameObject* canvasRoot) {
     MenuButton(panel, 1, "UNIT CROSSING", menu, &TestMenu::UI_UnitCrossing);
     MenuButton(panel, 2, "DRAG AND DROP", menu, &TestMenu::UI_DragAndDrop);
     MenuButton(panel, 3, "CROSSING DRAG AND DROP", menu, &TestMenu::UI_UnitCrossingDragAndDrop);
+    MenuButton(panel, 4, "DRAG AND RELEASE", menu, &TestMenu::UI_DragAndRelease);
+    MenuButton(panel, 5, "CLOSE", menu, &TestMenu::CloseMenu);
     panel->SetActive(false);
     menu->canvasPanel = panel;
     if (canvasRoot->isLive()) Engine::MakeLive(root, canvasRoot->transform());

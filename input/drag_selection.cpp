@@ -44,4 +44,8 @@ void DragSelection::ForgetDestroyedTowers() {
     if (state_ != State::Idle && !firstSelectedTower) Clear();
 }
 
+bool DragSelection::CutByEndOfPlay(GameState next, GameState previous) const {
+    return state_ != State::Idle && previous == GameState::Gameplay && next != GameState::Gameplay;
+}
+
 }  // namespace tt

@@ -9,6 +9,11 @@
 // A selected tower is highlighted (its TowerSelectedGO shown) for as long as it is selected;
 // the transitions below keep the highlights in step. What a gesture draws or sends on a
 // transition is the gesture's own.
+//
+// A gesture lives only in play: when play ends (a win or a loss) a gesture under way is over,
+// as if the finger had been lifted, so that a finger still held cannot carry it onto the result
+// screen or into the next level.
+#include "core/game_state.h"
 #include "platform/engine/game_object.h"
 
 namespace tt {
@@ -35,6 +40,9 @@ public:
     // interrupted: at the next frame of play a tower that is gone is no longer selected, and a
     // gesture whose first tower is gone is over.
     void ForgetDestroyedTowers();
+    // The state change from `previous` to `next` ends play while a gesture is under way: the
+    // gesture must then end as a release would (the caller clears, hides and broadcasts).
+    bool CutByEndOfPlay(GameState next, GameState previous) const;
 
 private:
     State state_ = State::Idle;

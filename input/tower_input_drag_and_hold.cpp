@@ -6,6 +6,7 @@
 #include "core/message.h"
 #include "core/messenger.h"
 #include "core/scene_constants.h"
+#include "core/state_listener.h"
 #include "input/pointer_rays.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/renderers.h"
@@ -33,6 +34,18 @@ void TowerInputDragAndHold::Awake() {
         ShowLine(l, false);
         l->set_positionCount(2);
     }
+}
+
+const StateListener<TowerInputDragAndHold> TowerInputDragAndHold::kStateListener{
+    Message::PreGameStateChange, &TowerInputDragAndHold::OnGameStateChange};
+
+void TowerInputDragAndHold::OnEnable() { kStateListener.Add(this); }
+
+void TowerInputDragAndHold::OnDisable() { kStateListener.Remove(this); }
+
+// A send still held when play ends stops there, line and highlights with it.
+void TowerInputDragAndHold::OnGameStateChange(GameState to, GameState from) {
+    if (selection.CutByEndOfPlay(to, from)) StopSendingUnitsAndResetSelection();
 }
 
 RaycastHit TowerInputDragAndHold::PerformRaycast(glm::vec2 mousePos, uint32_t layerMask) const {

@@ -9,14 +9,15 @@
 //   Idle --press over a tower--> Dragging --finger enters another tower--> OverTarget (sending)
 //   OverTarget --finger leaves the target--> Idle (a new press is needed to send again)
 //   any state --release--> Idle
-// Returning to the start tower while Dragging changes nothing. Outside play the gesture stays
-// where it is, line and highlights included.
+// Returning to the start tower while Dragging changes nothing. When play ends a gesture under
+// way ends as a release would (line, highlights and the send stop); outside play nothing moves.
 #include <array>
 #include <cstdint>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "core/state_listener.h"
 #include "input/drag_selection.h"
 #include "platform/engine/game_object.h"
 #include "platform/physics/collider.h"
@@ -48,9 +49,15 @@ public:
     Tower* SecondSelectedTower() const { return selection.target(); }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
+    // On "PreGameStateChange": ends a gesture that the end of play cuts short.
+    static const StateListener<TowerInputDragAndHold> kStateListener;
+    void OnGameStateChange(GameState to, GameState from);
+
     // The pointer's events, one of them per frame of play.
     void OnRelease();
     void OnPress(Tower* hitTower);

@@ -4,6 +4,7 @@
 #include "core/game_manager.h"
 #include "core/message.h"
 #include "core/messenger.h"
+#include "core/state_listener.h"
 #include "input/pointer_rays.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/renderers.h"
@@ -37,17 +38,15 @@ void TowerInputDragAndRelease::Awake() {
     ShowLine(movementLine.get(), false);
 }
 
-void TowerInputDragAndRelease::OnEnable() {
-    Messenger<GameState, GameState>::AddListener(Message::PreGameStateChange, this,
-                                                 &TowerInputDragAndRelease::OnGameStateChange);
-}
+const StateListener<TowerInputDragAndRelease> TowerInputDragAndRelease::kStateListener{
+    Message::PreGameStateChange, &TowerInputDragAndRelease::OnGameStateChange};
 
-void TowerInputDragAndRelease::OnDisable() {
-    Messenger<GameState, GameState>::RemoveListener(Message::PreGameStateChange, this,
-                                                    &TowerInputDragAndRelease::OnGameStateChange);
-}
+void TowerInputDragAndRelease::OnEnable() { kStateListener.Add(this); }
 
-void TowerInputDragAndRelease::OnGameStateChange(GameState to, GameState) {
+void TowerInputDragAndRelease::OnDisable() { kStateListener.Remove(this); }
+
+void TowerInputDragAndRelease::OnGameStateChange(GameState to, GameState from) {
+    if (selection.CutByEndOfPlay(to, from)) StopSendingUnitsAndResetSelection();
     if (to != GameState::GameOverWin && to != GameState::GameOverLose) return;
     ShowLine(lineRenderer.get(), false);
     ShowLine(movementLine.get(), false);

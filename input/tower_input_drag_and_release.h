@@ -7,7 +7,8 @@
 //   Idle --press over a tower--> Dragging --finger enters another tower--> OverTarget
 //   OverTarget --finger leaves it--> Dragging
 //   any state --release--> Idle (soldiers are sent only from OverTarget)
-// Outside play the gesture stays where it is; a win or a loss hides both lines.
+// When play ends a gesture under way ends as a release over nothing would (nothing is sent),
+// and a win or a loss hides both lines; outside play nothing moves.
 #include <array>
 #include <cstdint>
 
@@ -15,6 +16,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/game_state.h"
+#include "core/state_listener.h"
 #include "input/drag_selection.h"
 #include "platform/engine/game_object.h"
 #include "platform/physics/collider.h"
@@ -54,6 +56,8 @@ public:
     void Update() override;
 
 private:
+    // On "PreGameStateChange": hides the lines at a win or a loss, and ends a gesture that the end of play cuts short.
+    static const StateListener<TowerInputDragAndRelease> kStateListener;
     // The pointer's events, one of them per frame of play.
     void OnPress(Tower* hitTower);
     void OnHold(Tower* hitTower, glm::vec2 pointer);

@@ -282,9 +282,10 @@ void BuildControls(GameObject* hudCanvas) {
     ControlPanel<GUIMenuController>(canvas, kMenuLook);
     ControlPanel<GUIWinController>(canvas, kWinLook);
     ControlPanel<GUILoseController>(canvas, kLoseLook);
-    BuildTestMenu(canvas);
     // Every panel is registered, and the panel manager listening, before the first state change.
     BuildMenuPanels(canvas, events->gameObject(), hudCanvas);
+    // Last, so that the development menu lies in front of every panel, the popups included.
+    BuildTestMenu(canvas);
     Engine::MakeLive(canvas);
     if (UpgradeManager* upgrades = Engine::FindObjectOfType<UpgradeManager>())
         upgrades->MenuController = Engine::FindObjectOfType<GUIMenuController>();

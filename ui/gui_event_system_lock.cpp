@@ -1,5 +1,6 @@
 #include "ui/gui_event_system_lock.h"
 
+#include "platform/tween/tweens.h"
 #include "platform/ui/event_system.h"
 
 namespace tt {
@@ -20,7 +21,14 @@ void GUIEventSystemLock::OnDestroy() {
 void GUIEventSystemLock::LockForTime() {
     if (locked) return;
     Lock();
-    Invoke("Unlock", &GUIEventSystemLock::Unlock, lockTimer);
+    // Real time: the press that opens the pause popup stops game time, and the popup's own
+    // buttons must take taps again after the lock.
+    Tweens::DelayedCall(
+        lockTimer,
+        [self = Ref<GUIEventSystemLock>(this)] {
+            if (self) self->Unlock();
+        },
+        true, this);
 }
 
 void GUIEventSystemLock::Unlock() {

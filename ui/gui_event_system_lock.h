@@ -10,7 +10,7 @@ class GUIEventSystemLock : public Component {
 public:
     static inline Ref<GUIEventSystemLock> instance;  // the first lock created; later ones remove their object
 
-    float lockTimer = 0.2f;  // seconds of game time a LockForTime lasts
+    float lockTimer = 0.2f;  // seconds of real time a LockForTime lasts, whatever the time scale
     bool locked = false;     // true while the event system is off
 
     // Locks for lockTimer seconds; a running lock is not extended.

@@ -69,6 +69,13 @@ void GUIManager::OpenSettingsPanel() { Open(PanelNameID::Settings, false, true);
 void GUIManager::OpenGameOverWinPanel() { Open(PanelNameID::GameoverWin, true, true); }
 void GUIManager::OpenGameOverLoosePanel() { Open(PanelNameID::GameoverLose, true, true); }
 
+void GUIManager::PauseFromPlay() {
+    const GameManager* game = GameManager::cachedInstance();
+    if (!game || game->gameState() != GameState::Gameplay) return;
+    ButtonOnClick();
+    OpenPausePanel();
+}
+
 void GUIManager::CloseSettingsPanel() {
     if (GUISystem* s = System()) s->ClosePanelSafe(PanelNameID::Settings, false);
     OpenMenuPanel();

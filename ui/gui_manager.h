@@ -14,6 +14,10 @@ public:
     void OpenMenuPanel();
     void OpenGameplayPanel();
     void OpenPausePanel();
+    // The pause button and the back key in play: Pause, only while the game is in play (the
+    // display fades out after play ends and must not pause a result screen). Locks input
+    // briefly, as every button press does.
+    void PauseFromPlay();
     void OpenSettingsPanel();
     void OpenGameOverWinPanel();
     void OpenGameOverLoosePanel();

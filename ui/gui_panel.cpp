@@ -3,7 +3,9 @@
 #include "core/config_gui.h"
 #include "platform/engine/log.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "ui/gui_manager.h"
 #include "ui/gui_system.h"
 
@@ -53,31 +55,45 @@ bool GUIPanel::IsPanelActiveAndVIsible() const {
     return cg && viewGO && viewGO->activeSelf() && cg->alpha == 1.0f;
 }
 
+bool GUIPanel::PressBackButton() {
+    Button* button = backButton.get();
+    if (!button) return false;
+    // As a tap would: not while an input lock holds the event system off, nor while the view
+    // (or the button) takes no input.
+    if (EventSystem::current() && button->IsInteractable()) button->Click();
+    return true;
+}
+
 void GUIPanel::ShowPanel() {
     if (!viewCG || IsPanelActiveAndVIsible()) return;
     const float delay = GUIConfiguration::instance()->showScreenTime;
     Tweens::DelayedCall(
         delay,
-        [self = Ref<GUIPanel>(this)] {
-            if (self && self->switchInteractable) self->SetInteractable(true);
+        [self = Ref<GUIPanel>(this), hides = hideCount] {
+            if (self && self->switchInteractable && self->hideCount == hides) self->SetInteractable(true);
         },
         true, this);
+    motion = Motion::Showing;
     Run(PreShowEvent);
     if (viewGO) viewGO->SetActive(true);
     FadeIn();
 }
 
-void GUIPanel::FadeIn() {
+void GUIPanel::Fade(float to, float time, void (GUIPanel::*done)()) {
     CanvasGroup* cg = viewCG.get();
     if (!cg) return;
-    const GUIConfiguration* cfg = GUIConfiguration::instance();
-    const float time = panelType == PanelType::Screen ? cfg->showScreenTime : cfg->showPopupTime;
-    Tweens::Alpha(cg, &cg->alpha, 1.0f, time).OnComplete([self = Ref<GUIPanel>(this)] {
-        if (self) self->PanelVisible();
+    Tweens::Alpha(cg, &cg->alpha, to, time).SetUpdate(unscaledFades).OnComplete([self = Ref<GUIPanel>(this), done] {
+        if (GUIPanel* p = self.get()) (p->*done)();
     });
 }
 
+void GUIPanel::FadeIn() {
+    const GUIConfiguration* cfg = GUIConfiguration::instance();
+    Fade(1.0f, panelType == PanelType::Screen ? cfg->showScreenTime : cfg->showPopupTime, &GUIPanel::PanelVisible);
+}
+
 void GUIPanel::PanelVisible() {
+    if (motion == Motion::Showing) motion = Motion::None;
     isPanelVisible = true;
     Run(PostShowEvent);
 }
@@ -86,6 +102,9 @@ void GUIPanel::HidePanel() {
     CanvasGroup* cg = viewCG.get();
     if (!cg) return;
     if (viewGO && !viewGO->activeSelf() && cg->alpha == 0.0f) return;
+    if (motion == Motion::Hiding) return;  // the hide under way finishes by itself
+    motion = Motion::Hiding;
+    ++hideCount;
     if (switchInteractable) SetInteractable(false);
     Run(PreHideEvent);
     if (guiPanelAnimType == GUIPanelAnimType::Pop) PopOut();
@@ -93,13 +112,8 @@ void GUIPanel::HidePanel() {
 }
 
 void GUIPanel::FadeOut() {
-    CanvasGroup* cg = viewCG.get();
-    if (!cg) return;
     const GUIConfiguration* cfg = GUIConfiguration::instance();
-    const float time = panelType == PanelType::Screen ? cfg->hideScreenTime : cfg->hidePopusTime;
-    Tweens::Alpha(cg, &cg->alpha, 0.0f, time).OnComplete([self = Ref<GUIPanel>(this)] {
-        if (self) self->PanelInvisible();
-    });
+    Fade(0.0f, panelType == PanelType::Screen ? cfg->hideScreenTime : cfg->hidePopusTime, &GUIPanel::PanelInvisible);
 }
 
 void GUIPanel::PopOut() {
@@ -108,7 +122,10 @@ void GUIPanel::PopOut() {
 }
 
 void GUIPanel::PanelInvisible() {
-    if (enabelAndDisableGO) DeactivatePanelGO();
+    // A show that came after this hide is bringing the view back: it stays active for it.
+    const bool overtaken = motion == Motion::Showing;
+    if (motion == Motion::Hiding) motion = Motion::None;
+    if (enabelAndDisableGO && !overtaken) DeactivatePanelGO();
     isPanelVisible = false;
     Run(PostHideEvent);
 }
@@ -121,7 +138,8 @@ void GUIPanel::ChangeVisibilty(bool setVisible) {
     CanvasGroup* cg = viewCG.get();
     if (!cg) return;
     if (!setVisible && viewGO && !viewGO->activeSelf()) return;
-    Tweens::Alpha(cg, &cg->alpha, setVisible ? 1.0f : 0.0f, GUIConfiguration::instance()->hidePopusTime);
+    Tweens::Alpha(cg, &cg->alpha, setVisible ? 1.0f : 0.0f, GUIConfiguration::instance()->hidePopusTime)
+        .SetUpdate(unscaledFades);
 }
 
 void GUIPanel::ChangeInteractable(bool setInteractable) { SetInteractable(setInteractable); }

@@ -10,6 +10,8 @@
 
 namespace tt {
 
+class Button;
+
 enum class PanelNameID : int32_t { Menu = 0, Settings = 1, Gameplay = 2, GameoverWin = 3, GameoverLose = 4, Pause = 5 };
 enum class PanelType : int32_t { Screen = 0, Popup = 1 };
 enum class GUIPanelAnimType : int32_t { Fade = 0, Pop = 1 };
@@ -27,10 +29,17 @@ public:
     bool enabelAndDisableGO = true;                              // true: the view is deactivated once a hide completes
     bool isPanelVisible = false;     // true from a show's completion to a hide's; its start value is the initial state
     bool switchInteractable = true;  // true: show and hide switch the view's interactable flag
-    Callbacks PreShowEvent;          // run before the view is activated by a show
-    Callbacks PostShowEvent;         // run when the fade in completes
-    Callbacks PreHideEvent;          // run when a hide starts
-    Callbacks PostHideEvent;         // run when a hide finishes
+    // true: the fades run on real time, so that the panel still fades while game time stands
+    // still (the pause popup, and the display it hides); false: on game time.
+    bool unscaledFades = false;
+    // What the back key presses while this panel is the current one: it is pressed only when a
+    // tap could press it (the view takes input and no input lock runs), so the key never acts
+    // on a panel that is still fading in or already fading out. Unset: the history's back step.
+    Ref<Button> backButton;
+    Callbacks PreShowEvent;   // run before the view is activated by a show
+    Callbacks PostShowEvent;  // run when the fade in completes
+    Callbacks PreHideEvent;   // run when a hide starts
+    Callbacks PostHideEvent;  // run when a hide finishes
 
     void ShowPanel();
     void HidePanel();
@@ -42,6 +51,14 @@ public:
     void ChangeInteractableToOn();
     // The view is active and fully opaque.
     bool IsPanelActiveAndVIsible() const;
+    // A show has started and neither completed nor been followed by a hide. Such a panel is
+    // not yet isPanelVisible, so opening another screen leaves it alone.
+    bool IsShowing() const { return motion == Motion::Showing; }
+    // A hide has started and not finished; a second hide meanwhile does nothing.
+    bool IsHiding() const { return motion == Motion::Hiding; }
+    // The back key on this panel: presses backButton when a tap could. False when the panel has
+    // no back button (the caller then takes the history's back step).
+    bool PressBackButton();
     // Locks UI input briefly (GUIManager::ButtonOnClick).
     void ButtonOnClick();
 
@@ -62,8 +79,18 @@ private:
     void SetInteractable(bool b);
     static void Run(const Callbacks& list);
 
+    // The alpha tween of a fade, on game or real time as unscaledFades says.
+    void Fade(float to, float time, void (GUIPanel::*done)());
+
+    // The latest of ShowPanel and HidePanel while its fade runs; None once it has finished.
+    enum class Motion { None, Showing, Hiding };
+    Motion motion = Motion::None;
+
     Ref<CanvasGroup> viewCG;  // first canvas group on this object or below, inactive ones too
     Ref<GameObject> viewGO;   // the object that carries viewCG
+    // Counts hides. A show's delayed interactable step acts only if no hide has started since:
+    // a panel that is fading out must not take taps again.
+    int hideCount = 0;
 };
 
 }  // namespace tt

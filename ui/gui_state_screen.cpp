@@ -5,6 +5,7 @@
 #include "core/game_manager.h"
 #include "platform/engine/log.h"
 #include "platform/ui/button.h"
+#include "ui/gui_panel.h"
 
 namespace tt::GUIStateScreenWiring {
 
@@ -19,6 +20,13 @@ void Wire(Component& screen, Ref<Button>& button, Ref<GameObject>& view, std::fu
 GameState CurrentState() {
     const GameManager* gm = GameManager::cachedInstance();
     return gm ? gm->gameState() : GameState::SplashScreen;
+}
+
+bool FollowStateByPanel(const Component& screen, bool inItsState) {
+    GUIPanel* panel = screen.GetComponent<GUIPanel>();
+    if (!panel) return false;
+    if (!inItsState && (panel->IsShowing() || panel->isPanelVisible)) panel->HidePanel();
+    return true;
 }
 
 }  // namespace tt::GUIStateScreenWiring

@@ -1,8 +1,15 @@
 #pragma once
 // GUIStateScreen: what the menu and the two result screens share. Each has a view that is on
-// screen exactly while the game is in the screen's own state (set at creation, and after every
-// state change), and one button whose click the screen answers. The view is a child of the
-// screen's object, so that the screen keeps following the state while its view is hidden.
+// screen while the game is in the screen's own state, and one button whose click the screen
+// answers. The view is a child of the screen's object, so that the screen keeps following the
+// state while its view is hidden.
+//
+// A screen that is a panel (a GUIPanel on the screen's object) leaves its view to the panel
+// system, which fades it in and out as the state changes. When its state ends and no hide is
+// under way (the next state opened no screen, or the panel was still fading in, which opening
+// another screen leaves alone), the screen hides its panel itself: it never stays over the next
+// state. A screen on its own switches its view on exactly in its state (at creation, and after
+// every state change).
 //
 // A screen derives from GUIStateScreen<> (or GUIStateScreen<its own base>), names its state and
 // the warning for a missing button to the constructor, and gives its button and its click.
@@ -27,6 +34,9 @@ void Wire(Component& screen, Ref<Button>& button, Ref<GameObject>& view, std::fu
           const char* noButtonWarning);
 // The game's state now; SplashScreen before there is a game manager.
 GameState CurrentState();
+// The panel system shows and hides the view of `screen` (it carries a GUIPanel): true. Then,
+// outside the screen's state, a panel that is showing or shown is hidden.
+bool FollowStateByPanel(const Component& screen, bool inItsState);
 
 }  // namespace GUIStateScreenWiring
 
@@ -71,6 +81,7 @@ protected:
 private:
     void OnGameStatePostChange(GameState newState, GameState) { Show(newState); }
     void Show(GameState state) {
+        if (GUIStateScreenWiring::FollowStateByPanel(*this, state == shownIn_)) return;
         if (GameObject* view = PanelViewGO.get()) view->SetActive(state == shownIn_);
     }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/config_gui.h"
+#include "core/test_menu.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
 
@@ -21,7 +22,21 @@ void GUISystem::OnDestroy() {
 }
 
 void GUISystem::Update() {
-    if (physicalBackButtonEnable && Input::GetKeyDown(KeyCode::Escape)) OpenLastPanel();
+    if (physicalBackButtonEnable && Input::GetKeyDown(KeyCode::Escape)) OnBackKey();
+}
+
+void GUISystem::OnBackKey() {
+    // The development menu lies over every panel.
+    if (TestMenu* dev = TestMenu::FindOpen()) {
+        dev->CloseMenu();
+        return;
+    }
+    const std::vector<Ref<GUIPanel>> panels = allGuiPanels;
+    for (const Ref<GUIPanel>& ref : panels) {
+        GUIPanel* panel = ref.get();
+        if (panel && panel->nameID == currentPanel && panel->PressBackButton()) return;
+    }
+    OpenLastPanel();
 }
 
 void GUISystem::OpenPanel(PanelNameID _openPanel, bool addToHistory, bool closeOtherPanels) {

@@ -1,6 +1,12 @@
 #pragma once
-// GUISystem: the registry of panels and the history of opened screens that the back key
-// (Escape) walks backwards. Menu is always the root of the history.
+// GUISystem: the registry of panels and the history of opened screens. Menu is always the root
+// of the history.
+//
+// The back key (Escape) is read here alone, once per press, and goes to the front-most thing on
+// screen: the development menu while it is open (the key closes it and nothing else), else the
+// current panel's back button (Pause in play, Resume on Pause, the result screens' continue and
+// retry, Settings' close), pressed only when a tap could press it. A panel without a back
+// button (the menu) takes the history's back step, which only shows a panel.
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -29,6 +35,8 @@ public:
     // The back step: shows the entry below the top (or Menu) without closing the panel it leaves.
     void OpenLastPanel();
     PanelNameID GetLastFromHistory() const;
+    // What one press of the back key does (see the top of this file).
+    void OnBackKey();
 
     void Awake() override;
     void Update() override;

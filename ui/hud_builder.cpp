@@ -1,7 +1,6 @@
 #include "ui/hud_builder.h"
 
 #include "core/config_gui.h"
-#include "core/game_manager.h"
 #include "core/scene_constants.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/templates.h"
@@ -111,13 +110,8 @@ GameObject* BuildCoin() {
 void BuildPauseButton(GameObject* view) {
     GameObject* go = UiChild(view, "PauseButton", HudLayout::kCornerButtonSize, HudLayout::kCornerButtonAt);
     go->AddComponent<Image>()->sprite = kPauseIconSprite;
-    auto* button = go->AddComponent<Button>();
-    button->AddListener([] {
-        GUIManager* manager = GUIManager::instance.get();
-        const GameManager* game = GameManager::cachedInstance();
-        if (!manager || !game || game->gameState() != GameState::Gameplay) return;
-        manager->ButtonOnClick();
-        manager->OpenPausePanel();
+    go->AddComponent<Button>()->AddListener([] {
+        if (GUIManager* manager = GUIManager::instance.get()) manager->PauseFromPlay();
     });
 }
 
@@ -167,6 +161,12 @@ GameObject* BuildGameplayHud(GUIGameplayController* gui) {
     Engine::MakeLive(canvas);
     gui->UpdateCoinsCounter();
     return canvas;
+}
+
+Button* GameplayHudPauseButton(GameObject* hudCanvas) {
+    GameObject* view = GameplayHudView(hudCanvas);
+    const Transform* pause = view ? view->transform()->Find("PauseButton") : nullptr;
+    return pause ? pause->gameObject()->GetComponent<Button>() : nullptr;
 }
 
 GameObject* GameplayHudView(GameObject* hudCanvas) {

@@ -13,6 +13,7 @@
 
 namespace tt {
 
+class Button;
 class GameObject;
 
 struct HudTemplates {
@@ -71,5 +72,7 @@ GameObject* BuildGameplayHud(GUIGameplayController* gui);
 // The view of a canvas made by BuildGameplayHud (it carries a canvas group); null for another
 // object.
 GameObject* GameplayHudView(GameObject* hudCanvas);
+// The pause button of a canvas made by BuildGameplayHud; null for another object.
+Button* GameplayHudPauseButton(GameObject* hudCanvas);
 
 }  // namespace tt

@@ -6,6 +6,7 @@
 #include "platform/anim/renderers.h"
 #include "platform/engine/templates.h"
 #include "platform/path/path_component.h"
+#include "towers/tower_path.h"
 
 namespace tt {
 
@@ -15,7 +16,10 @@ void PlayerUnitVisualPaths::DEV_CreateVisualPaths() { CreateVisualPaths(); }
 
 void PlayerUnitVisualPaths::GetAllPaths() {
     allPaths.clear();
-    for (BezierPathComponent* p : GetComponentsInChildren<BezierPathComponent>()) allPaths.emplace_back(p);
+    // Only the paths soldiers walk: the level root also holds the enemies' roads, which must
+    // stay where the level put them.
+    for (BezierPathComponent* p : GetComponentsInChildren<BezierPathComponent>())
+        if (p->GetComponent<TowerPath>()) allPaths.emplace_back(p);
 }
 
 void PlayerUnitVisualPaths::CreateVisualPaths() {

@@ -2,7 +2,8 @@
 // PlayerUnitVisualPaths draws every tower path under its object as a line on the ground, so that
 // in the unit-crossing game type the player sees where soldiers and enemies can meet. The tower
 // manager adds it to its own object in that game type. Drawing lays each path's own points at the
-// line's height, so the path itself lies there from then on.
+// line's height, so the path itself lies there from then on. Other paths under the object (the
+// enemies' roads, when the manager sits on the level root) are neither drawn nor moved.
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -20,7 +21,8 @@ public:
     void CreateVisualPaths();
     // One line from the visual-path template under the holder, through the path's local points.
     void CreateLineRenderer(BezierPathComponent* path);
-    // Every active path on this object and its children, in hierarchy order, into allPaths.
+    // Every active tower path (a path with a TowerPath) on this object and its children, in
+    // hierarchy order, into allPaths.
     void GetAllPaths();
     // Development command: draws everything again, under a second holder.
     void DEV_CreateVisualPaths();

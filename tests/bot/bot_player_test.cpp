@@ -455,7 +455,8 @@ TEST_P(BotUpgradeTest, BuysTheCheapestAffordableUntilNoneIsLeft) {
     p.ArrowDamageUpgradeLevel = c.damageLevel;
     p.MoneyEarningsUpgradeLevel = c.moneyLevel;
     const int before = UpgradeLevels();
-    Frames(1);  // the menu shows its buttons
+    // The menu shows its buttons; they take taps once the menu's show time has passed.
+    ASSERT_TRUE(FramesUntil([] { return GUIMenuController::instance()->TapToStartButton->IsInteractable(); }, 120));
     EXPECT_EQ(BotPlayer::CheapestAffordableUpgrade(), c.cheapest);
     ASSERT_TRUE(FramesUntil([] { return State() == GameState::Gameplay; }, 600));
     EXPECT_EQ(bot->UpgradeTapsStarted(), c.boughtInAVisit);

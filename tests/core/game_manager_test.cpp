@@ -227,7 +227,13 @@ TEST_F(GameManagerTest, ASecondGameManagerRemovesItselfOnSceneReload) {
     EXPECT_EQ(Gm(), first);
     EXPECT_EQ(Gm()->Progress.coins, 42);
     EXPECT_EQ(Engine::FindObjectsOfType<GameManager>().size(), 1u);
-    EXPECT_TRUE(events.seen.empty()) << "the copy never reaches its first frame";
+    // The copy never reaches its first frame; the manager that lived on starts the new scene
+    // once, as a fresh start does: the menu, with the level loaded again.
+    ASSERT_EQ(events.seen.size(), 2u);
+    EXPECT_EQ(events.seen[0].next, GameState::Menu);
+    EXPECT_EQ(events.seen[1].next, GameState::Menu);
+    EXPECT_EQ(LevelRootCount(), 1u);
+    EXPECT_EQ(LevelName(), "TutorialLevel");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The development menu: F1 opens it, each button picks a game type and an input scheme and
-// reloads the scene "Main".
+// The development menu: F1 opens and closes it, each of its five choices picks a game type and
+// an input scheme and reloads the scene "Main", and CLOSE closes it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -73,7 +73,7 @@ TEST_F(TestMenuTest, F1OpensTheHiddenPanel) {
 }
 
 // Every button writes its pair, hides the panel and reloads "Main" at the end of the frame,
-// which then runs with the chosen values. No button picks drag-and-release.
+// which then runs with the chosen values. The fifth picks the scheme the game ships with.
 TEST_F(TestMenuTest, EachButtonPicksItsVariantAndReloads) {
     struct Case {
         const char* label;
@@ -88,12 +88,14 @@ TEST_F(TestMenuTest, EachButtonPicksItsVariantAndReloads) {
         {"DRAG AND DROP", &TestMenu::UI_DragAndDrop, GameType::Classic, InputType::DragAndHold_State},
         {"CROSSING DRAG AND DROP", &TestMenu::UI_UnitCrossingDragAndDrop, GameType::WithUnitCrossing,
          InputType::DragAndHold_State},
+        {"DRAG AND RELEASE", &TestMenu::UI_DragAndRelease, GameType::Classic, InputType::DragAndRelease},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         for (bool viaButton : {true, false}) {
             config->GameType = c.gameType == GameType::Classic ? GameType::WithUnitCrossing : GameType::Classic;
-            config->InputType = InputType::DragAndRelease;
+            config->InputType = c.inputType == InputType::DragAndRelease ? InputType::TapAndHold_CircleRange
+                                                                         : InputType::DragAndRelease;
             menu->canvasPanel->SetActive(true);
             const int before = loads;
             if (viaButton) {
@@ -113,6 +115,35 @@ TEST_F(TestMenuTest, EachButtonPicksItsVariantAndReloads) {
             EXPECT_EQ(seenInputType, c.inputType);
             ASSERT_TRUE(menu);  // the reloaded scene carries a new menu
         }
+    }
+}
+
+// F1 closes the open panel again, and CLOSE closes it without choosing or reloading.
+TEST_F(TestMenuTest, F1AndCloseCloseThePanel) {
+    const InputType configured = config->InputType;
+    Engine::Frame(kFrame);
+    for (bool viaClose : {false, true}) {
+        SCOPED_TRACE(viaClose ? "CLOSE" : "F1");
+        Input::Inject(InputEvent::KeyDown(KeyCode::F1));
+        Engine::Frame(kFrame);
+        Input::Inject(InputEvent::KeyUp(KeyCode::F1));
+        Engine::Frame(kFrame);
+        ASSERT_TRUE(menu->IsOpen());
+        EXPECT_EQ(TestMenu::FindOpen(), menu.get());
+        if (viaClose) {
+            Button* close = ButtonNamed("CLOSE");
+            ASSERT_NE(close, nullptr);
+            Click(close);
+        } else {
+            Input::Inject(InputEvent::KeyDown(KeyCode::F1));
+        }
+        Engine::Frame(kFrame);
+        Input::Inject(InputEvent::KeyUp(KeyCode::F1));
+        Engine::Frame(kFrame);
+        EXPECT_FALSE(menu->canvasPanel->activeSelf());
+        EXPECT_EQ(TestMenu::FindOpen(), nullptr);
+        EXPECT_EQ(loads, 0) << "closing reloads nothing";
+        EXPECT_EQ(config->InputType, configured) << "closing chooses nothing";
     }
 }
 

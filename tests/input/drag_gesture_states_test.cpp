@@ -228,26 +228,28 @@ INSTANTIATE_TEST_SUITE_P(Scripts, DragGestureStatesTest,
                                          {{T::Press, P::Ground, kIdle, false, false, 0, 0, false},
                                           {T::Glide, P::B, kIdle, false, false, 0, 0, false},
                                           {T::Release, P::B, kIdle, false, false, 0, 1, false}}},
-                             // A win hides the lines and leaves the gesture (and its highlights) where it was.
-                             GestureCase{"a_win_mid_drag_hides_the_line_and_freezes_the_gesture",
+                             // The end of play ends a drag under way as a release over nothing would: nothing is
+                             // sent, the highlights and the line go, the stop is broadcast; the finger lifted on the
+                             // result screen then changes nothing.
+                             GestureCase{"a_win_mid_drag_ends_the_gesture_and_sends_nothing",
                                          kRelease,
                                          {{T::Press, P::A, kDragging, true, false, 0, 0, true},
                                           {T::Glide, P::B, kOver, true, true, 0, 0, true},
-                                          {T::Win, P::B, kOver, true, true, 0, 0, false},
-                                          {T::Release, P::B, kOver, true, true, 0, 0, false}}},
+                                          {T::Win, P::B, kIdle, false, false, 0, 1, false},
+                                          {T::Release, P::B, kIdle, false, false, 0, 1, false}}},
 
-                             // The towers of a gesture cut short by the level's end go with their level: in the next
-                             // level the gesture is over, and a press there starts a new one.
+                             // A gesture cut short by the level's end is over in the next level too, and a press
+                             // there starts a new one.
                              GestureCase{"a_drag_cut_by_the_levels_end_is_over_in_the_next_level",
                                          kRelease,
                                          {{T::Press, P::A, kDragging, true, false, 0, 0, true},
                                           {T::Glide, P::B, kOver, true, true, 0, 0, true},
-                                          {T::Win, P::B, kOver, true, true, 0, 0, false},
-                                          {T::Release, P::B, kOver, true, true, 0, 0, false},
-                                          {T::NextLevel, P::B, kIdle, false, false, 0, 0, false},
-                                          {T::Press, P::A, kDragging, true, false, 0, 0, true},
-                                          {T::Glide, P::B, kOver, true, true, 0, 0, true},
-                                          {T::Release, P::B, kIdle, false, false, 1, 1, false}}},
+                                          {T::Win, P::B, kIdle, false, false, 0, 1, false},
+                                          {T::Release, P::B, kIdle, false, false, 0, 1, false},
+                                          {T::NextLevel, P::B, kIdle, false, false, 0, 1, false},
+                                          {T::Press, P::A, kDragging, true, false, 0, 1, true},
+                                          {T::Glide, P::B, kOver, true, true, 0, 1, true},
+                                          {T::Release, P::B, kIdle, false, false, 1, 2, false}}},
                              // ---- drag and hold: the send comes on entering the target ----
                              GestureCase{"entering_the_target_sends_at_once",
                                          kHold,
@@ -272,24 +274,25 @@ INSTANTIATE_TEST_SUITE_P(Scripts, DragGestureStatesTest,
                                          kHold,
                                          {{T::Press, P::Ground, kIdle, false, false, 0, 0, false},
                                           {T::Release, P::Ground, kIdle, false, false, 0, 1, false}}},
-                             // Out of play the gesture stays where it is, line included.
-                             GestureCase{"a_win_mid_send_freezes_the_gesture_with_its_line",
+                             // The end of play stops a send still held: the highlights and the line go and the
+                             // stop is broadcast at once, not at the next release.
+                             GestureCase{"a_win_mid_send_stops_it_line_and_all",
                                          kHold,
                                          {{T::Press, P::A, kDragging, true, false, 0, 0, true},
                                           {T::Glide, P::B, kOver, true, true, 1, 0, true},
-                                          {T::Win, P::B, kOver, true, true, 1, 0, true},
-                                          {T::Release, P::B, kOver, true, true, 1, 0, true}}},
-                             // The line is left as the win left it until the next release.
+                                          {T::Win, P::B, kIdle, false, false, 1, 1, false},
+                                          {T::Release, P::B, kIdle, false, false, 1, 1, false}}},
+                             // Nothing of the cut send, its line included, reaches the next level.
                              GestureCase{"a_send_cut_by_the_levels_end_is_over_in_the_next_level",
                                          kHold,
                                          {{T::Press, P::A, kDragging, true, false, 0, 0, true},
                                           {T::Glide, P::B, kOver, true, true, 1, 0, true},
-                                          {T::Win, P::B, kOver, true, true, 1, 0, true},
-                                          {T::Release, P::B, kOver, true, true, 1, 0, true},
-                                          {T::NextLevel, P::B, kIdle, false, false, 1, 0, std::nullopt},
-                                          {T::Press, P::A, kDragging, true, false, 1, 0, true},
-                                          {T::Glide, P::B, kOver, true, true, 2, 0, true},
-                                          {T::Release, P::B, kIdle, false, false, 2, 1, false}}}),
+                                          {T::Win, P::B, kIdle, false, false, 1, 1, false},
+                                          {T::Release, P::B, kIdle, false, false, 1, 1, false},
+                                          {T::NextLevel, P::B, kIdle, false, false, 1, 1, false},
+                                          {T::Press, P::A, kDragging, true, false, 1, 1, true},
+                                          {T::Glide, P::B, kOver, true, true, 2, 1, true},
+                                          {T::Release, P::B, kIdle, false, false, 2, 2, false}}}),
                          [](const ::testing::TestParamInfo<GestureCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -249,7 +249,7 @@ TEST_F(AudioManagerTest, APausedApplicationIsSilentUntilItResumes) {
 
 TEST_F(AudioManagerTest, ABoardSoundIsPannedToWhereItHappensOnScreen) {
     StartRun(0, {true, false}, false);
-    Frames(2);
+    Frames(kSettleFrames);  // the menu takes taps once its show time has passed
     Tap(kScreenCentre);
     ASSERT_EQ(State(), GameState::Gameplay);
     Frames(60);
@@ -285,7 +285,7 @@ TEST_F(AudioManagerTest, TheBoardIsSilentOutsidePlay) {
 
 TEST_F(AudioManagerTest, TheBonusPickupSoundsAsItAppearsAndTicksAwayItsLastSeconds) {
     StartRun(0, {}, false);
-    Frames(2);
+    Frames(kSettleFrames);  // the menu takes taps once its show time has passed
     Tap(kScreenCentre);
     ASSERT_EQ(State(), GameState::Gameplay);
     LogCapture log;

@@ -30,6 +30,8 @@ namespace {
 
 constexpr const char* kLevel = "ControlsTest.Level";
 constexpr glm::vec2 kCentre{540.0f, 960.0f};
+// Longer than a panel's fade and its show time.
+constexpr int kPanelFadeFrames = 60;
 
 GameState State() { return GameManager::instance()->gameState(); }
 
@@ -110,6 +112,8 @@ void ControlsStateTest::Run(const StateCase& c, bool panels) {
     BuildScene(panels);
     Enter(c.state);
     ASSERT_EQ(State(), c.state);
+    // Panels fade in and out, and take taps only once their show time has passed.
+    if (panels) Frames(kPanelFadeFrames);
     EXPECT_EQ(menu->PanelViewGO->activeSelf(), c.menuShown);
     EXPECT_EQ(win->PanelViewGO->activeSelf(), c.winShown);
     EXPECT_EQ(lose->PanelViewGO->activeSelf(), c.loseShown);
@@ -172,6 +176,7 @@ TEST_F(ControlsTest, PanelHistoryOverOneLevel) {
     Tap(kCentre);
     Frames(2);
     EXPECT_EQ(system->panelHistory, std::vector<PanelNameID>{PanelNameID::Menu});
+    Frames(kPanelFadeFrames);
     EXPECT_TRUE(menu->PanelViewGO->activeSelf());
     EXPECT_FALSE(win->PanelViewGO->activeSelf());
 }
@@ -211,6 +216,7 @@ TEST_F(ControlsTest, MainSceneHasTheCameraAndTheStartControl) {
     }
     EXPECT_LT(cam->WorldToScreenPoint({0, 0, -8}).y, Screen::height * 0.35f) << "the castle sits low";
     ASSERT_EQ(State(), GameState::Menu);
+    Frames(kPanelFadeFrames);  // the menu takes taps once its show time has passed
     Tap(kCentre);
     Frames(1);
     EXPECT_EQ(State(), GameState::Gameplay);

@@ -25,6 +25,7 @@
 #include "services/haptics_manager.h"
 #include "tests/support/gameplay_scene.h"
 #include "towers/tower.h"
+#include "towers/tower_path.h"
 #include "units/enemy_unit.h"
 #include "units/player_unit.h"
 #include "units/player_unit_crossing.h"
@@ -321,7 +322,8 @@ TEST_F(PlayerUnitTest, CrossingAnEnemy) {
 struct VisualCase {
     const char* name;
     std::vector<bool> active;  // the paths under the manager, in hierarchy order
-    int activePaths;
+    int activePaths;           // the active tower paths among them
+    std::vector<bool> enemy;   // per path: an enemy road (no TowerPath); empty: none is
 };
 
 const VisualCase kVisuals[] = {
@@ -329,21 +331,29 @@ const VisualCase kVisuals[] = {
     {"only inactive paths draw nothing", {false}, 0},
     {"two paths", {true, true}, 2},
     {"inactive paths are left out", {true, false, true}, 2},
+    // The level root holds the enemy roads beside the tower paths: they stay where they lie.
+    {"enemy roads are left out", {true, true, true}, 2, {false, true, false}},
 };
 
-TEST_F(PlayerUnitTest, VisualPathsDrawEveryActivePath) {
+TEST_F(PlayerUnitTest, VisualPathsDrawEveryActiveTowerPath) {
     for (const VisualCase& c : kVisuals) {
         SCOPED_TRACE(c.name);
         GameObject* manager = GameObject::CreateLive("TowerManager");
         manager->transform()->set_position({1, 0, 2});
         std::vector<BezierPathComponent*> drawn;
+        std::vector<BezierPathComponent*> roads;
         for (size_t i = 0; i < c.active.size(); ++i) {
             const float z = static_cast<float>(i);
             BezierPathComponent* p = MakePath({{0, 1.0f, z}, {3, 0.5f, z + 1}, {6, 2.0f, z}}, manager->transform());
+            const bool road = i < c.enemy.size() && c.enemy[i];
+            if (road) roads.push_back(p);
+            else p->gameObject()->AddComponent<TowerPath>();
             p->gameObject()->SetActive(c.active[i]);
-            if (c.active[i]) drawn.push_back(p);
+            if (c.active[i] && !road) drawn.push_back(p);
         }
         ASSERT_EQ(static_cast<int>(drawn.size()), c.activePaths);
+        std::vector<std::vector<glm::vec3>> roadPoints;
+        for (const BezierPathComponent* road : roads) roadPoints.push_back(road->path().LocalPoints());
         const int childrenBefore = manager->transform()->childCount();
         auto* visuals = manager->AddComponent<PlayerUnitVisualPaths>();
         ASSERT_EQ(static_cast<int>(visuals->AllPaths().size()), c.activePaths);
@@ -367,6 +377,8 @@ TEST_F(PlayerUnitTest, VisualPathsDrawEveryActivePath) {
                 ASSERT_NE(line, nullptr);
                 EXPECT_EQ(line->positions(), points);
             }
+            for (size_t i = 0; i < roads.size(); ++i)
+                EXPECT_EQ(roads[i]->path().LocalPoints(), roadPoints[i]) << "an enemy road was lifted";
             visuals->DEV_CreateVisualPaths();
             EXPECT_NE(visuals->VisualPathHolder(), holder);
             int holders = 0;

@@ -5,7 +5,7 @@
 
 namespace tt {
 
-void GUIPauseController::UI_OnPostShowEvent() {
+void GUIPauseController::UI_OnPreShowEvent() {
     if (pausing_) return;
     previousScale_ = Time::timeScale();
     pausing_ = true;
@@ -18,8 +18,10 @@ void GUIPauseController::Release() {
     Time::set_timeScale(previousScale_);
 }
 
+void GUIPauseController::UI_OnPreHideEvent() { Release(); }
+
 void GUIPauseController::UI_OnResumeClick() {
-    // Time must run again first: the popup's fade out runs on game time.
+    // Time runs again first, in the frame of the press.
     Release();
     if (GUIManager* m = GUIManager::instance.get()) m->ClosePausePanel();
 }

@@ -1,15 +1,20 @@
 #pragma once
-// GUIPauseController: the pause popup. Game time stands still (time scale 0) from the moment the
-// popup has faded in until resume; resume restores the scale the game had before.
+// GUIPauseController: the pause popup. Game time stands still (time scale 0) from the press that
+// opens the popup until resume, so nothing of the level moves once the player has asked for the
+// pause; the popup's own fades run on real time. Resume restores the scale the game had before,
+// at once, as the popup starts hiding.
 #include "platform/engine/game_object.h"
 
 namespace tt {
 
 class GUIPauseController : public Component {
 public:
-    // PostShowEvent of the Pause panel: freezes game time.
-    void UI_OnPostShowEvent();
-    // The resume button: game time runs again, then the popup closes back to Gameplay.
+    // PreShowEvent of the Pause panel: freezes game time.
+    void UI_OnPreShowEvent();
+    // PreHideEvent of the Pause panel: game time runs again, however the popup is closed.
+    void UI_OnPreHideEvent();
+    // The resume button (and the back key on the popup): game time runs again, then the popup
+    // closes back to Gameplay.
     void UI_OnResumeClick();
     // True while this popup holds the time scale at 0.
     bool isPausing() const { return pausing_; }

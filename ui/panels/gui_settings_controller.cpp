@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/config_gui.h"
 #include "core/game_manager.h"
-#include "platform/input/input.h"
 #include "platform/ui/graphics.h"
 #include "services/audio_manager.h"
 #include "ui/gui_manager.h"
@@ -92,11 +90,6 @@ void GUISettingsController::UI_OnVolumeStep(int direction) {
 
 void GUISettingsController::UI_OnCloseClick() {
     if (GUIManager* m = GUIManager::instance.get()) m->CloseSettingsPanel();
-}
-
-void GUISettingsController::LateUpdate() {
-    if (!shown_ || !GUIConfiguration::instance()->physicalBackButtonEnable) return;
-    if (Input::GetKeyDown(KeyCode::Escape)) UI_OnCloseClick();
 }
 
 }  // namespace tt

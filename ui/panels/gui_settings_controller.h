@@ -2,7 +2,7 @@
 // GUISettingsController: the settings popup, reached from the menu. Its three toggles flip the
 // player's sound, music and vibration choices in the progress record, save it at once and take
 // effect at once; its volume buttons set the master volume in the settings store; its close
-// button and the back key go back to the menu.
+// button (which the back key presses) goes back to the menu.
 #include <string>
 
 #include "core/player_progress.h"
@@ -40,10 +40,6 @@ public:
     void UI_OnCloseClick();
     // True from the popup's show until its hide starts.
     bool isShown() const { return shown_; }
-
-    // The back key closes the popup. After every Update, so that the panel system's own back
-    // step (which only shows the menu) has run and the close leaves the history as [Menu].
-    void LateUpdate() override;
 
     // "SOUND: ON", "MUSIC: OFF", "VIBRATION: ON", ...
     static std::string ToggleLabel(SettingsToggle toggle, bool on);

@@ -74,14 +74,18 @@ GameObject* Popup(GUISystem* system, GameObject* canvas, const std::string& name
 }
 
 // A panel around the controller's view whose PreShowEvent runs the controller's refresh and
-// then `logShown`, which logs what the refreshed screen shows.
+// then `logShown`, which logs what the refreshed screen shows. With `backIsTheButton` the back
+// key presses the screen's button.
 template <class Controller, class LogShown>
-void ControllerPanel(GUISystem* system, GameObject* canvasRoot, PanelNameID id, LogShown logShown) {
+void ControllerPanel(GUISystem* system, GameObject* canvasRoot, PanelNameID id, LogShown logShown,
+                     bool backIsTheButton) {
     for (Controller* c : canvasRoot->GetComponentsInChildren<Controller>(true)) {
         GameObject* view = c->PanelViewGO.get();
         if (!view) continue;
         GUIPanel* panel = AttachPanel(system, c->gameObject(), view, id, PanelType::Screen);
-        panel->switchInteractable = false;
+        // The screen's button, found as the screen finds it at its creation when it is unset.
+        if (!c->ScreenButton()) c->ScreenButton() = c->template GetComponentInChildren<Button>(true);
+        if (backIsTheButton) panel->backButton = c->ScreenButton();
         const Ref<Controller> ref(c);
         panel->PreShowEvent.push_back([ref, logShown] {
             if (!ref) return;
@@ -284,6 +288,7 @@ void BuildSettingsPanel(GUISystem* system, GameObject* canvas) {
     Button* close = PanelButton(card, "CloseButton", "CLOSE", {0.0f, kSettingsCloseY}, [ref] {
         if (ref) ref->UI_OnCloseClick();
     });
+    panel->backButton = close;
     const Ref<GameObject> cardRef(card), closeRef(close->gameObject());
     panel->PreShowEvent.push_back([ref, cardRef, closeRef] {
         if (ref && !ref->VolumeText && cardRef && closeRef) BuildVolumeRow(cardRef.get(), closeRef.get(), ref);
@@ -299,15 +304,22 @@ void BuildSettingsPanel(GUISystem* system, GameObject* canvas) {
 void BuildMenuPanels(GameObject* canvasRoot, GameObject* eventSystemObject, GameObject* gameplayHud) {
     BuildPanelSystem(canvasRoot, eventSystemObject);
     GUISystem* system = canvasRoot->GetComponent<GUISystem>();
-    ControllerPanel<GUIMenuController>(system, canvasRoot, PanelNameID::Menu, LogShownUpgrades);
+    ControllerPanel<GUIMenuController>(system, canvasRoot, PanelNameID::Menu, LogShownUpgrades, false);
     for (GUIMenuController* menu : canvasRoot->GetComponentsInChildren<GUIMenuController>(true))
         BuildMenuUpgrades(menu);
-    if (GameObject* view = GameplayHudView(gameplayHud))
-        AttachPanel(system, gameplayHud, view, PanelNameID::Gameplay, PanelType::Screen);
-    ControllerPanel<GUIWinController>(system, canvasRoot, PanelNameID::GameoverWin,
-                                      [](const GUIWinController& c) { LogShownLevel(PanelNameID::GameoverWin, c); });
-    ControllerPanel<GUILoseController>(system, canvasRoot, PanelNameID::GameoverLose,
-                                       [](const GUILoseController& c) { LogShownLevel(PanelNameID::GameoverLose, c); });
+    if (GameObject* view = GameplayHudView(gameplayHud)) {
+        GUIPanel* panel = AttachPanel(system, gameplayHud, view, PanelNameID::Gameplay, PanelType::Screen);
+        // The pause popup stops game time as it opens and hides the display: the display's
+        // fades must not stop with it.
+        panel->unscaledFades = true;
+        panel->backButton = GameplayHudPauseButton(gameplayHud);
+    }
+    ControllerPanel<GUIWinController>(
+        system, canvasRoot, PanelNameID::GameoverWin,
+        [](const GUIWinController& c) { LogShownLevel(PanelNameID::GameoverWin, c); }, true);
+    ControllerPanel<GUILoseController>(
+        system, canvasRoot, PanelNameID::GameoverLose,
+        [](const GUILoseController& c) { LogShownLevel(PanelNameID::GameoverLose, c); }, true);
     BuildPauseAndSettingsPanels(system, canvasRoot);
 }
 
@@ -333,10 +345,14 @@ void BuildPauseAndSettingsPanels(GUISystem* system, GameObject* canvas) {
     GameObject* pauseCard = Popup(system, canvas, "PausePanel", PanelNameID::Pause, "PAUSED", &pausePanel);
     auto* pause = pausePanel->gameObject()->AddComponent<GUIPauseController>();
     const Ref<GUIPauseController> pauseRef(pause);
-    pausePanel->PostShowEvent.push_back([pauseRef] {
-        if (pauseRef) pauseRef->UI_OnPostShowEvent();
+    pausePanel->unscaledFades = true;  // it fades while game time stands still
+    pausePanel->PreShowEvent.push_back([pauseRef] {
+        if (pauseRef) pauseRef->UI_OnPreShowEvent();
     });
-    PanelButton(pauseCard, "ResumeButton", "RESUME", {0.0f, -120.0f}, [pauseRef] {
+    pausePanel->PreHideEvent.push_back([pauseRef] {
+        if (pauseRef) pauseRef->UI_OnPreHideEvent();
+    });
+    pausePanel->backButton = PanelButton(pauseCard, "ResumeButton", "RESUME", {0.0f, -120.0f}, [pauseRef] {
         if (pauseRef) pauseRef->UI_OnResumeClick();
     });
 

@@ -18,7 +18,9 @@ void BuildPanelSystem(GameObject* uiRoot, GameObject* eventSystemObject);
 GUIPanel* AttachPanel(GUISystem* system, GameObject* panelRoot, GameObject* view, PanelNameID id, PanelType type);
 
 // The Pause and Settings popups under `canvas`, hidden at start and registered in `system`.
-// Settings holds the "SOUND", "MUSIC" and "VIBRATION" toggles and CLOSE.
+// Pause holds RESUME, which is also its back button; the popup stops game time from its show
+// until its hide and fades on real time. Settings holds the "SOUND", "MUSIC" and "VIBRATION"
+// toggles and CLOSE, its back button.
 void BuildPauseAndSettingsPanels(GUISystem* system, GameObject* canvas);
 
 // The whole panel system on a UI canvas that is not live yet: GUIManager and GUISystem on
@@ -28,8 +30,10 @@ void BuildPauseAndSettingsPanels(GUISystem* system, GameObject* canvas);
 // "GameoverWin shows Training"), the menu's coin counter, settings button and four upgrade
 // buttons (when the menu has none yet), the Gameplay panel around the view of `gameplayHud` (a canvas made by
 // BuildGameplayHud; none when null), and the Pause and Settings popups. Registration order:
-// Menu, Gameplay, GameoverWin, GameoverLose, Pause, Settings. The three full-screen controls
-// keep taking taps while they fade in (their panels do not switch interactability).
+// Menu, Gameplay, GameoverWin, GameoverLose, Pause, Settings. Every panel takes taps only once
+// its show time has passed and never while it fades out, so a double tap cannot run through a
+// screen that has just come up. The back key presses the display's pause button in play and
+// each result screen's button (continue, retry); the menu has no back button.
 void BuildMenuPanels(GameObject* canvasRoot, GameObject* eventSystemObject, GameObject* gameplayHud = nullptr);
 
 }  // namespace tt
