@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "ui/gui_fade_follower.h"
 #include "ui/gui_gameplay_controller.h"
 #include "ui/gui_manager.h"
 #include "ui/wave_progress_indicator.h"
@@ -155,9 +156,12 @@ GameObject* BuildGameplayHud(GUIGameplayController* gui) {
     // Beside the view, not in it: an alert made while the view is hidden must wake (and be
     // switched off) at once, and a coin still flying when play ends must land and count. Both
     // holders sit at the canvas centre with no scale, so their children's anchored positions
-    // are canvas points.
-    gui->WorldUIPanel = UiChild(canvas, "WorldUIPanel", reference)->transform();
-    gui->CoinsHolderPanel = UiChild(canvas, "CoinsHolderPanel", reference)->GetComponent<RectTransform>();
+    // are canvas points. They fade with the view, so that the display hides whole.
+    GameObject* alerts = UiChild(canvas, "WorldUIPanel", reference);
+    GameObject* coinsInFlight = UiChild(canvas, "CoinsHolderPanel", reference);
+    for (GameObject* holder : {alerts, coinsInFlight}) AddFadeFollower(holder, root->GetComponent<CanvasGroup>());
+    gui->WorldUIPanel = alerts->transform();
+    gui->CoinsHolderPanel = coinsInFlight->GetComponent<RectTransform>();
     Engine::MakeLive(canvas);
     gui->UpdateCoinsCounter();
     return canvas;

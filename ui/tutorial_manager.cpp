@@ -163,10 +163,14 @@ void TutorialManager::ShowAndHideHand(bool visible) {
 namespace {
 
 constexpr const char* kInstructionText = "Drag from your castle to a tower";
-// Canvas units from the canvas centre to the instruction text (near the top of 1080 x 1920).
-constexpr glm::vec2 kTextPosition{0.0f, 760.0f};
-constexpr glm::vec2 kTextSize{1000.0f, 160.0f};
-constexpr float kTextFontSize = 64.0f;
+// Canvas units from the canvas centre to the instruction text: near the top of 1080 x 1920, just
+// under the display's wave bar (its lowest part, 690 above the centre), so that it runs under
+// none of the display's parts. The canvas scales with the window, so this holds at any size.
+constexpr glm::vec2 kTextPosition{0.0f, 610.0f};
+constexpr glm::vec2 kTextSize{1000.0f, 120.0f};
+// The line is about 14 font sizes wide in the game's bold face: at 56 it keeps a margin inside
+// its 1000-wide box.
+constexpr float kTextFontSize = 56.0f;
 constexpr glm::vec2 kHandSize{180.0f, 180.0f};
 
 GameObject* UiChild(GameObject* parent, const char* name) {

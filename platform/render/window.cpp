@@ -142,10 +142,14 @@ void OnEvent(WindowRun& run, const SDL_Event& e) {
 
 }  // namespace
 
-int RunWindowed(const WindowOptions& options) {
-    // Fingers drive the pointer themselves; SDL's synthetic mouse events would press twice.
+void SetInputHints() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
+int RunWindowed(const WindowOptions& options) {
+    SetInputHints();
     std::string error;
     const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                            (options.fullscreen ? static_cast<uint32_t>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);

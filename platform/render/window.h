@@ -19,6 +19,12 @@ struct WindowOptions {
 // (with one line on stderr that points at --headless).
 int RunWindowed(const WindowOptions& options);
 
+// The SDL hints the window's input relies on, set before a window opens (RunWindowed does):
+// fingers drive the pointer themselves, so SDL makes no mouse events of touches nor touches of
+// the mouse (a tap would press twice), and the click that focuses the window acts as well (the
+// first click into a window behind another one is not lost).
+void SetInputHints();
+
 // Renders the current scene offscreen at w x h and writes a PNG; false + one log line on failure.
 bool SaveScreenshot(const std::string& path, int w, int h);
 

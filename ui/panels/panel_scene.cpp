@@ -122,6 +122,19 @@ Text* ButtonText(GameObject* button, const char* name, glm::vec2 position, float
     return t;
 }
 
+// The corner badge of an upgrade card that can be bought now: a round blue badge with a white
+// plus, the sign of something to add, over the card's top right corner.
+GameObject* AffordableBadge(GameObject* card) {
+    GameObject* badge = UiChild(card, "Affordable", {95.0f, 135.0f}, {64.0f, 64.0f});
+    badge->look.hud = HudShape::Disc;
+    auto* disc = badge->AddComponent<Image>();
+    disc->color = Color{0.24f, 0.48f, 0.88f, 1.0f};  // the player's blue, clear of the card's green
+    disc->raycastTarget = false;
+    Text* plus = Label(badge, "+", 56.0f);
+    plus->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    return badge;
+}
+
 // One upgrade button: the background image takes the taps, the icon above the title, then the
 // level and the price; the badge in the corner shows while the upgrade is affordable.
 GUIUpgradeButton* UpgradeButton(GameObject* holder, const UpgradeArt& art, float x) {
@@ -143,11 +156,7 @@ GUIUpgradeButton* UpgradeButton(GameObject* holder, const UpgradeArt& art, float
     ButtonText(go, "Title", {0.0f, -15.0f}, 36.0f)->text = art.title;
     b->LevelText = ButtonText(go, "Level", {0.0f, -65.0f}, 32.0f);
     b->PriceText = ButtonText(go, "Price", {0.0f, -115.0f}, 40.0f);
-    GameObject* badge = UiChild(go, "Affordable", {95.0f, 135.0f}, {50.0f, 50.0f});
-    auto* badgeImage = badge->AddComponent<Image>();
-    badgeImage->color = Color{1.0f, 0.85f, 0.1f, 1.0f};
-    badgeImage->raycastTarget = false;
-    b->PopupPanelGO = badge;
+    b->PopupPanelGO = AffordableBadge(go);
     return b;
 }
 
