@@ -136,6 +136,10 @@ RunEnd Run(const CommandLine& o) {
     if (!Engine::LoadSceneNow(Scenes::MAIN)) return RunEnd{1, ""};
     if (o.headless || !o.screenshotFile.empty()) return RunHeadlessToTheEnd(o);
 #if TT_HAVE_RENDER
+    // A player's terminal shows what needs attention, the warnings and errors; the information
+    // lines (a coin, a send, a panel opened) come with --verbose. A log file keeps every line,
+    // and a headless run keeps them all on standard error, where scripts and tests read them.
+    if (!o.verbose) Log::SetStderrLevel(LogLevel::Warning);
     // The window sends the application quit itself when it closes.
     return RunEnd{render::RunWindowed(render::WindowOptions{}), ""};
 #else

@@ -30,6 +30,10 @@ const std::vector<CommandLineOption>& CommandLineOptions() {
          .meaning = "seed of the one random generator (default: from the clock)"},
         {.name = "--log", .value = "FILE", .field = &C::logFile, .needs = "a file",
          .meaning = "append every engine log line to FILE as well as standard error"},
+        {.name = "--verbose", .field = &C::verbose,
+         .meaning = "in the window, show every engine log line on standard error, information included (by "
+                    "default the window shows warnings and errors only; a headless run and --log FILE keep "
+                    "every line)"},
         {.name = "--bot", .field = &C::bot, .choices = {"greedy", "idle"}, .byDefault = "greedy", .recorded = true,
          .meaning = "a bot plays through synthetic pointer input on the same path as the mouse: greedy (the "
                     "default) sends soldiers where the enemies are and buys the cheapest affordable upgrade "

@@ -20,6 +20,7 @@ struct CommandLine {
     std::string contentDir;         // empty: the shipped content folder
     std::optional<uint64_t> seed;
     std::string logFile;
+    bool verbose = false;            // in the window, information lines reach standard error too
     std::string checkLevel;          // check this level file and exit
     std::optional<std::string> bot;  // play with a bot of this strategy ("greedy", "idle")
     std::optional<int> levels;       // with the bot: quit once this many levels have ended

@@ -361,7 +361,7 @@ TEST(CommandLineTable, UsageErrorsNameTheOptionAndWhatItTakes) {
     }
     EXPECT_EQ(tt::UsageLine(),
               "usage: towertide [--headless] [--seconds S | --frames N] [--data-dir DIR] [--content DIR] "
-              "[--seed N] [--log FILE] [--bot [greedy|idle]] [--levels N] [--level L] [--record FILE | "
+              "[--seed N] [--log FILE] [--verbose] [--bot [greedy|idle]] [--levels N] [--level L] [--record FILE | "
               "--replay FILE] [--screenshot FILE.png] [--audio-out FILE.wav] [--input-type circle|all|hold|release] "
               "[--game-type classic|crossing] [--check-level FILE]");
 }
