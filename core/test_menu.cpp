@@ -26,7 +26,7 @@ void ChooseAndLoad(TestMenu& menu, GameType gameType, InputType inputType) {
 constexpr float kButtonWidth = 760.0f;
 constexpr float kButtonHeight = 160.0f;
 constexpr float kButtonGap = 40.0f;
-constexpr float kLabelSize = 56.0f;
+constexpr float kLabelSize = 48.0f;  // the longest label keeps a margin inside its button
 constexpr int kRows = 6;
 
 GameObject* UiChild(GameObject* parent, std::string name) {

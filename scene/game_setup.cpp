@@ -175,6 +175,8 @@ struct ControlLook {
 };
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+// Above the tutorial's overlay canvas (10), which is above the gameplay display (0).
+constexpr int kControlsCanvasOrder = 20;
 constexpr Color kDarkText{0.17f, 0.17f, 0.17f, 1.0f};
 // Dims the island behind a result card; drawn square over the whole screen.
 constexpr Color kVeilColour{0.0f, 0.0f, 0.0f, 0.45f};
@@ -278,7 +280,9 @@ void BuildControls(GameObject* hudCanvas) {
     if (!events) events = GameObject::CreateLive("EventSystem")->AddComponent<EventSystem>();
     GameObject* canvas = GameObject::Create("ControlsCanvas");
     canvas->layer = Layers::UI_INT;
-    canvas->AddComponent<Canvas>();
+    // In front of the level's own overlay (the tutorial's text and hand, above the display):
+    // the menus, the result screens, the popups and the development menu cover the level.
+    canvas->AddComponent<Canvas>()->sortingOrder = kControlsCanvasOrder;
     ControlPanel<GUIMenuController>(canvas, kMenuLook);
     ControlPanel<GUIWinController>(canvas, kWinLook);
     ControlPanel<GUILoseController>(canvas, kLoseLook);

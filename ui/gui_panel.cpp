@@ -66,6 +66,7 @@ bool GUIPanel::PressBackButton() {
 
 void GUIPanel::ShowPanel() {
     if (!viewCG || IsPanelActiveAndVIsible()) return;
+    if (motion == Motion::Showing) return;  // the show under way finishes by itself
     const float delay = GUIConfiguration::instance()->showScreenTime;
     Tweens::DelayedCall(
         delay,

@@ -51,8 +51,9 @@ public:
     void ChangeInteractableToOn();
     // The view is active and fully opaque.
     bool IsPanelActiveAndVIsible() const;
-    // A show has started and neither completed nor been followed by a hide. Such a panel is
-    // not yet isPanelVisible, so opening another screen leaves it alone.
+    // A show has started and neither completed nor been followed by a hide; a second show
+    // meanwhile does nothing. Such a panel is not yet isPanelVisible, so opening another screen
+    // leaves it alone.
     bool IsShowing() const { return motion == Motion::Showing; }
     // A hide has started and not finished; a second hide meanwhile does nothing.
     bool IsHiding() const { return motion == Motion::Hiding; }

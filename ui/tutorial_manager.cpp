@@ -191,7 +191,8 @@ GameObject* BuildTutorialOverlay(Transform* levelRoot, Tower* castleTower, Tower
     GameObject* canvasGo = UiChild(root, "TutorialCanvas");
     auto* canvas = canvasGo->AddComponent<Canvas>();
     canvas->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
-    canvas->sortingOrder = 10;  // above the gameplay display
+    // Above the gameplay display, below the menus and popups (their canvas is in front of it).
+    canvas->sortingOrder = 10;
 
     GameObject* textGo = UiChild(canvasGo, "TutorialText");
     auto* textRect = textGo->AddComponent<RectTransform>();
