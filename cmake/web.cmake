@@ -25,8 +25,9 @@ endforeach()
 
 file(GLOB_RECURSE TT_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(FILTER TT_PLATFORM_SOURCES EXCLUDE REGEX "platform/(render|window)/")
-# The desktop's sound card (SDL2); the page has no audio output of its own yet and plays silently.
-list(FILTER TT_PLATFORM_SOURCES EXCLUDE REGEX "platform/audio/device_output_sdl\\.cpp$")
+# The desktop's sound card (SDL2) has no place here; the page's own output (WebAudio) is linked
+# into the page alone: node has no browser to play to.
+list(FILTER TT_PLATFORM_SOURCES EXCLUDE REGEX "platform/audio/device_output_(sdl|web)\\.cpp$")
 add_library(tt_platform STATIC ${TT_PLATFORM_SOURCES})
 target_include_directories(tt_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(tt_platform SYSTEM PUBLIC ${TT_HOST_HEADERS})
@@ -92,9 +93,14 @@ target_link_libraries(tt_render_web PUBLIC tt_platform)
 target_include_directories(tt_render_web SYSTEM PRIVATE /usr/include/stb)
 target_compile_definitions(tt_render_web PUBLIC TT_FONT_FILE="/font/ui.ttf")
 
+# The page's sound: WebAudio through the page's side in web/audio.js.
+add_library(tt_audio_web STATIC platform/audio/device_output_web.cpp)
+target_link_libraries(tt_audio_web PUBLIC tt_platform)
+target_link_options(tt_audio_web INTERFACE "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/audio.js")
+
 add_library(tt_app_web STATIC ${TT_APP_SOURCES})
-target_link_libraries(tt_app_web PUBLIC tt_game tt_render_web)
-target_compile_definitions(tt_app_web PUBLIC TT_HAVE_RENDER=1)
+target_link_libraries(tt_app_web PUBLIC tt_game tt_render_web tt_audio_web)
+target_compile_definitions(tt_app_web PUBLIC TT_HAVE_RENDER=1 TT_HAVE_AUDIO_DEVICE=1)
 
 # The font cut to the glyphs the atlas bakes (web/tools/subset_font.sh), and the shipped data.
 set(TT_WEB_FONT ${CMAKE_BINARY_DIR}/font/ui.ttf)
@@ -116,5 +122,5 @@ target_link_options(towertide_web PRIVATE
   "SHELL:--preload-file ${TT_WEB_FONT}@/font/ui.ttf")
 # The link reads these; a changed level or font relinks the page.
 set_property(TARGET towertide_web APPEND PROPERTY LINK_DEPENDS ${TT_CONTENT_FILES} ${TT_WEB_FONT}
-  ${CMAKE_SOURCE_DIR}/web/pre.js)
+  ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/audio.js)
 set_target_properties(towertide_web PROPERTIES OUTPUT_NAME towertide RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)

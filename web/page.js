@@ -72,19 +72,27 @@
   }
 
   // ---- the first tap, the back button, the cache -------------------------------------------------
-  const audioContexts = new Set(); // every WebAudio context the game makes, resumed on a tap
-  if (window.AudioContext) {
-    const Native = window.AudioContext;
-    window.AudioContext = function (...args) {
+  // Every WebAudio context the game makes (older Safari names it webkitAudioContext), resumed on
+  // a tap: before a gesture browsers keep it suspended, and a phone may interrupt it (a call).
+  const audioContexts = new Set();
+  for (const name of ["AudioContext", "webkitAudioContext"]) {
+    const Native = window[name];
+    if (!Native) continue;
+    window[name] = function (...args) {
       const ctx = new Native(...args);
       audioContexts.add(ctx);
       return ctx;
     };
-    window.AudioContext.prototype = Native.prototype;
+    window[name].prototype = Native.prototype;
+  }
+  function resumeAudio() {
+    for (const ctx of audioContexts) {
+      if (ctx.state !== "running" && ctx.state !== "closed") ctx.resume().catch(() => {});
+    }
   }
 
   function onFirstTap(event) {
-    for (const ctx of audioContexts) if (ctx.state === "suspended") ctx.resume().catch(() => {});
+    resumeAudio();
     if (event.type !== "touchend" || params.get("fullscreen") === "0") return;
     const root = document.documentElement;
     if (root.requestFullscreen && !document.fullscreenElement) {
@@ -96,10 +104,8 @@
   for (const type of ["touchend", "mouseup", "keyup"]) {
     document.addEventListener(type, onFirstTap, { once: true, capture: true, passive: true });
   }
-  // Audio made later (after the first tap) may still start suspended: any tap resumes it.
-  document.addEventListener("touchend", () => {
-    for (const ctx of audioContexts) if (ctx.state === "suspended") ctx.resume().catch(() => {});
-  }, { passive: true });
+  // Audio made later (after the first tap), or stopped since, may wait for a gesture: any tap resumes it.
+  for (const type of ["touchend", "mouseup", "keyup"]) document.addEventListener(type, resumeAudio, { passive: true });
 
   // The back button (a phone's, the browser's) is the game's back key; the page keeps one entry.
   history.replaceState({ towertide: "base" }, "");
