@@ -60,12 +60,12 @@ mergeInto(LibraryManager.library, {
     return frames;
   },
 
-  TtWebAudioStart__deps: ["$ttWebAudio", "$getWasmTableEntry"],
+  TtWebAudioStart__deps: ["$ttWebAudio"],
   TtWebAudioStart: function (fill, user, left, right) {
     const a = ttWebAudio;
     const context = a.context;
     const frames = a.frames;
-    const render = getWasmTableEntry(fill);
+    const render = wasmTable.get(fill);
     // For the page's tests and benchmarks: blocks handed out, those with sound in them (a peak
     // above -80 dBFS), the loudest sample, and the milliseconds spent rendering them.
     const stats = {

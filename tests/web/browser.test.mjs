@@ -16,6 +16,11 @@ mkdirSync(SHOTS, { recursive: true });
 const CASTLE_TOWER = [195, 540];
 const TUTORIAL_TOWER = [162, 435];
 const START_TAP = [195, 600]; // anywhere on the menu starts; clear of the corner buttons
+// The menu's settings button, and the Settings popup's buttons (the popup over the menu).
+const SETTINGS_BUTTON = [54, 130];
+const SOUND_TOGGLE = [195, 308];
+const MUSIC_TOGGLE = [195, 373];
+const VOLUME_UP = [305, 503]; // at 100% it changes nothing but sounds the tap
 
 let server;
 let browser;
@@ -140,6 +145,162 @@ describe("the page on a phone", () => {
     await page.touchscreen.tap(...START_TAP);
     await log.wait("Open Gameplay", { from });
     await context.close();
+  });
+});
+
+// ---- the sound ----------------------------------------------------------------------------------
+// A phone's browser keeps a page's audio suspended until the first gesture; headless chromium
+// under the driver counts every page as touched already, so each context is suspended here as it
+// is made, and only the page's own resume on a tap can start it.
+function suspendAudioUntilResumed() {
+  const Native = window.AudioContext;
+  window.AudioContext = function (...args) {
+    const context = new Native(...args);
+    context.suspend();
+    return context;
+  };
+  window.AudioContext.prototype = Native.prototype;
+}
+
+// What reaches the browser's audio, heard two ways: the output's own count of blocks with sound
+// in them (window.ttAudio), and an AnalyserNode on the output node, read more often than its
+// 2048 samples take to play. heard() is what came since the last reset().
+async function listen(page) {
+  await page.evaluate(() => {
+    const audio = window.ttAudio;
+    const analyser = audio.context.createAnalyser();
+    analyser.fftSize = 2048;
+    audio.node.connect(analyser);
+    const samples = new Float32Array(analyser.fftSize);
+    window.ttHeard = { peak: 0, from: audio.loudBlocks };
+    setInterval(() => {
+      analyser.getFloatTimeDomainData(samples);
+      for (const x of samples) window.ttHeard.peak = Math.max(window.ttHeard.peak, Math.abs(x));
+    }, 10);
+  });
+  return {
+    reset: () => page.evaluate(() => Object.assign(window.ttHeard, { peak: 0, from: window.ttAudio.loudBlocks })),
+    heard: () => page.evaluate(() => ({ peak: window.ttHeard.peak, loudBlocks: window.ttAudio.loudBlocks - window.ttHeard.from })),
+    // Resolves once a block with sound in it has been handed out and heard since the reset.
+    sounds: () => page.waitForFunction(() => window.ttAudio.loudBlocks > window.ttHeard.from && window.ttHeard.peak > 1e-3,
+      null, { timeout: 3000 }),
+  };
+}
+
+const SILENT = 1e-4; // -80 dBFS: what the output itself counts as a block without sound
+
+async function assertSilentFor(page, ear, ms, what) {
+  await ear.reset();
+  await page.waitForTimeout(ms);
+  const { peak, loudBlocks } = await ear.heard();
+  assert.equal(loudBlocks, 0, `${what}: ${loudBlocks} blocks with sound`);
+  assert.ok(peak < SILENT, `${what}: a peak of ${peak}`);
+}
+
+// Taps a Settings button and waits out its tap sound and any switch's ramp.
+async function tapAndSettle(page, where) {
+  await page.touchscreen.tap(...where);
+  await page.waitForTimeout(700);
+}
+
+describe("the page's sound", () => {
+  test("starts on the first tap; a tapped button is heard, and with SOUND off no effect is", async () => {
+    const { context, page, log } = await openPhone("?log=1&seed=1", (c) => c.addInitScript(suspendAudioUntilResumed));
+    const before = await page.evaluate(() => ({ state: window.ttAudio.state, blocks: window.ttAudio.blocks }));
+    await page.waitForTimeout(500);
+    assert.equal(before.state, "suspended");
+    assert.equal(await page.evaluate(() => window.ttAudio.blocks), before.blocks, "a suspended context asked for sound");
+
+    await page.touchscreen.tap(...SETTINGS_BUTTON);
+    await log.wait("Open Settings");
+    await page.waitForFunction(() => window.ttAudio.state === "running", null, { timeout: 5000 });
+    const ear = await listen(page);
+    await ear.sounds(); // the menu's music, and the tap
+    await page.waitForTimeout(1000); // the popup fades in before it takes taps
+
+    await tapAndSettle(page, MUSIC_TOGGLE);
+    await assertSilentFor(page, ear, 600, "the menu with MUSIC off");
+    await ear.reset();
+    await page.touchscreen.tap(...VOLUME_UP);
+    await ear.sounds();
+    const tap = await ear.heard();
+    assert.ok(tap.peak > 0.01 && tap.peak < 1, `the button's tap peaks at ${tap.peak}`);
+    await page.waitForTimeout(700);
+
+    await tapAndSettle(page, SOUND_TOGGLE);
+    await ear.reset();
+    await tapAndSettle(page, VOLUME_UP);
+    await tapAndSettle(page, VOLUME_UP);
+    const off = await ear.heard();
+    assert.equal(off.loudBlocks, 0, `with SOUND off, ${off.loudBlocks} blocks with sound`);
+    assert.ok(off.peak < SILENT, `with SOUND off, a peak of ${off.peak}`);
+
+    await tapAndSettle(page, SOUND_TOGGLE); // on again: the tap is heard again, so the output was never dead
+    await ear.reset();
+    await page.touchscreen.tap(...VOLUME_UP);
+    await ear.sounds();
+    assert.ok(!log.has("pageerror"), log.lines.filter((l) => l.startsWith("pageerror")).join("\n"));
+    await context.close();
+  });
+
+  test("is muted while the page is blurred and stops while it is hidden; both come back", async () => {
+    const { context, page, log } = await openPhone("?log=1&seed=1");
+    await page.touchscreen.tap(...START_TAP);
+    await log.wait("Open Gameplay");
+    await page.waitForFunction(() => window.ttAudio.state === "running", null, { timeout: 5000 });
+    const ear = await listen(page);
+    await ear.sounds(); // the play piece
+
+    const from = log.mark();
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+    await log.wait("Open Pause", { from });
+    await page.waitForTimeout(300); // the mute's ramp
+    await assertSilentFor(page, ear, 600, "the paused game");
+    assert.equal(await page.evaluate(() => window.ttAudio.state), "running", "a blur alone keeps the context");
+
+    const setHidden = (hidden) => page.evaluate((h) => {
+      if (h) {
+        Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+        Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+      } else {
+        delete document.hidden;
+        delete document.visibilityState;
+      }
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForFunction(() => window.ttAudio.state === "suspended", null, { timeout: 5000 });
+    const blocks = await page.evaluate(() => window.ttAudio.blocks);
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.ttAudio.blocks), blocks, "a hidden page asked for sound");
+
+    await setHidden(false);
+    await page.waitForFunction(() => window.ttAudio.state === "running", null, { timeout: 5000 });
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+    await ear.reset();
+    await ear.sounds(); // unmuted: the music of the pause is heard again
+    await context.close();
+  });
+
+  test("without audio, or with audio refused, the game plays on silently after one warning", async () => {
+    const cases = [
+      ["a browser without WebAudio", () => { delete window.AudioContext; delete window.webkitAudioContext; }],
+      ["a browser that refuses a context", () => {
+        window.AudioContext = function () { throw new DOMException("no more audio for this page", "NotAllowedError"); };
+      }],
+    ];
+    for (const [what, setup] of cases) {
+      const { context, page, log } = await openPhone("?log=1&seed=1", (c) => c.addInitScript(setup));
+      await page.touchscreen.tap(...START_TAP);
+      await log.wait("Open Gameplay");
+      await page.waitForTimeout(500);
+      const warnings = log.lines.filter((l) => l.includes("No sound"));
+      assert.equal(warnings.length, 1, `${what}: ${warnings.join(" | ")}`);
+      assert.match(warnings[0], /^\[warning\] No sound: .+; the game plays on silently$/, what);
+      assert.ok(!log.has("pageerror"), `${what}: ${log.lines.filter((l) => l.startsWith("pageerror")).join("\n")}`);
+      assert.equal(await page.evaluate(() => window.ttAudio), undefined, what);
+      await context.close();
+    }
   });
 });
 
