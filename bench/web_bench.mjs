@@ -6,6 +6,9 @@
 //     frames per second and the game's own work per frame (logic and draw submission) in the two
 //     seconds around its heaviest frame (the most mesh instances drawn), beside the desktop
 //     build's frame figures from towertide_bench (goal: 60 frames per second);
+//   - the sound in the page during that level: the milliseconds the mixer's blocks take on the
+//     page's thread, per second of sound and per game frame, and the block and latencies the
+//     browser grants; a tap's sound from the touch to the block that carries it;
 //   - the same level headless under node against the native binary (goal: at most 2x).
 // Prints one table; nothing here is a test, nothing fails on a figure.
 import { execFileSync } from "node:child_process";
@@ -75,6 +78,11 @@ async function levelPeak(browser, url) {
   await page.waitForFunction(() => window.ttEnded === true, null, { timeout: 300000, polling: 1000 });
   const frames = await page.evaluate(() => Module.ttPage.frameStats);
   const canvas = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.width, c.height]; });
+  const audio = await page.evaluate(() => {
+    const a = window.ttAudio;
+    return a && { state: a.state, rate: a.rate, frames: a.frames, blocks: a.blocks, loudBlocks: a.loudBlocks,
+      renderMs: a.renderMs, baseLatency: a.context.baseLatency, outputLatency: a.context.outputLatency };
+  });
   await context.close();
   if (!log.has("level_end") && !log.has("GameoverWin") && !log.has("GameoverLose")) console.error("warning: no level end seen");
   let peak = 0;
@@ -90,6 +98,51 @@ async function levelPeak(browser, url) {
     `${fps.toFixed(1)} fps (whole level: ${allFps.toFixed(1)} fps over ${all.length} frames)`, "60 fps");
   row("  the game's own work per frame there (logic and WebGL2 draw submission): mean; 95th percentile; worst",
     `${ms(work.reduce((a, b) => a + b, 0) / work.length)}; ${ms([...work].sort((a, b) => a - b)[Math.floor(work.length * 0.95)])}; ${ms(Math.max(...work))}`);
+  soundCost(audio, frames);
+}
+
+// The sound of that level: every block the browser asked for, rendered on the page's thread
+// between frames (timed in the block's callback; the browser's clock has 0.1 ms steps here, so
+// the figure is a mean over thousands of blocks).
+function soundCost(audio, frames) {
+  if (!audio || !audio.blocks) {
+    row("  the sound in the page", `not measured (${audio ? "no block asked for: " + audio.state : "no audio output"})`);
+    return;
+  }
+  const seconds = (audio.blocks * audio.frames) / audio.rate;
+  const levelMs = frames[frames.length - 1][0] - frames[0][0];
+  row(`  the sound there: ${audio.blocks} blocks of ${audio.frames} frames at ${audio.rate} Hz (${seconds.toFixed(1)} s, ${audio.loudBlocks} with sound), the mixer on the page's thread: per second of sound; per game frame; per block`,
+    `${ms((audio.renderMs / seconds))} (${(audio.renderMs / seconds / 10).toFixed(2)} % of the thread); ${ms(audio.renderMs / ((frames.length * seconds * 1000) / levelMs))}; ${ms(audio.renderMs / audio.blocks)}`);
+  row("  the browser's latency besides the block (baseLatency; outputLatency)",
+    `${ms(audio.baseLatency * 1000)}; ${audio.outputLatency === undefined ? "not given" : ms(audio.outputLatency * 1000)}`);
+}
+
+// A tap on a button of the Settings popup over the menu, with the music off so the tap is the only
+// sound: from the finger lifted (the button acts on it) to the browser's callback that hands out the first block
+// with the tap in it. That block then plays after the one before it, and the browser's own
+// latency after that.
+async function tapLatency(browser, url) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const log = consoleOf(page);
+  await page.goto(url + "?seed=1&log=1");
+  await waitReady(page);
+  await page.evaluate(() => document.addEventListener("touchend", () => { window.ttTouchAt = performance.now(); }, { capture: true }));
+  await page.touchscreen.tap(54, 130); // the settings button
+  await log.wait("Open Settings");
+  await page.waitForTimeout(1200);
+  await page.touchscreen.tap(195, 373); // MUSIC off
+  await page.waitForTimeout(1500);
+  const delays = [];
+  for (let i = 0; i < REPEATS * 2; ++i) {
+    await page.touchscreen.tap(305, 503); // VOLUME +, at 100 % only its tap sound
+    await page.waitForTimeout(700);
+    delays.push(await page.evaluate(() => window.ttAudio.soundStartedAt - window.ttTouchAt));
+  }
+  const frames = await page.evaluate(() => window.ttAudio.frames / window.ttAudio.rate * 1000);
+  await context.close();
+  row(`  a tap's sound: the touch to the block carrying it handed to the browser (median of ${delays.length}; slowest), then one block of ${ms(frames)} before it plays`,
+    `${ms(median(delays))}; ${ms(Math.max(...delays))}`, "with the block and the browser's latency, about 50 ms");
 }
 
 function nativeFrames() {
@@ -137,6 +190,7 @@ try {
   downloadSize();
   await pageReady(browser, server.url);
   await levelPeak(browser, server.url);
+  await tapLatency(browser, server.url);
   nativeFrames();
   await headlessLevel();
 } finally {

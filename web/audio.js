@@ -67,12 +67,14 @@ mergeInto(LibraryManager.library, {
     const frames = a.frames;
     const render = wasmTable.get(fill);
     // For the page's tests and benchmarks: blocks handed out, those with sound in them (a peak
-    // above -80 dBFS), the loudest sample, and the milliseconds spent rendering them.
+    // above -80 dBFS), the loudest sample, the milliseconds spent rendering them, and when the
+    // last block with sound after a silent one was handed out (performance.now()).
     const stats = {
       context, node: a.node, rate: context.sampleRate, frames,
-      blocks: 0, loudBlocks: 0, peak: 0, renderMs: 0, failed: false,
+      blocks: 0, loudBlocks: 0, peak: 0, renderMs: 0, soundStartedAt: 0, failed: false,
       get state() { return context.state; },
     };
+    let wasLoud = false;
     window.ttAudio = stats;
     let views = null; // the two channels in the wasm memory; made again when the memory grows
     a.node.onaudioprocess = (event) => {
@@ -95,9 +97,13 @@ mergeInto(LibraryManager.library, {
       }
       out.getChannelData(0).set(views[0]);
       out.getChannelData(1).set(views[1]);
-      stats.renderMs += performance.now() - t0;
+      const t1 = performance.now();
+      stats.renderMs += t1 - t0;
       stats.blocks += 1;
-      if (peak > 1e-4) stats.loudBlocks += 1;
+      const loud = peak > 1e-4;
+      if (loud) stats.loudBlocks += 1;
+      if (loud && !wasLoud) stats.soundStartedAt = t1;
+      wasLoud = loud;
       if (peak > stats.peak) stats.peak = peak;
     };
     a.onVisibility = () => {
