@@ -134,11 +134,17 @@ async function tapLatency(browser, url) {
   await page.touchscreen.tap(195, 373); // MUSIC off
   await page.waitForTimeout(1500);
   const delays = [];
+  const cdp = await context.newCDPSession(page);
   for (let i = 0; i < REPEATS * 2; ++i) {
-    await page.touchscreen.tap(305, 503); // VOLUME +, at 100 % only its tap sound
+    // VOLUME +, at 100 % only its tap sound; the finger held 80 ms as a person's is (a press and
+    // a release in one frame reach the game in two).
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 305, y: 503, id: 1 }] });
+    await page.waitForTimeout(80);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
     await page.waitForTimeout(700);
     delays.push(await page.evaluate(() => window.ttAudio.soundStartedAt - window.ttTouchAt));
   }
+  await cdp.detach();
   const frames = await page.evaluate(() => window.ttAudio.frames / window.ttAudio.rate * 1000);
   await context.close();
   row(`  a tap's sound: the touch to the block carrying it handed to the browser (median of ${delays.length}; slowest), then one block of ${ms(frames)} before it plays`,
