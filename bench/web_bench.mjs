@@ -128,6 +128,7 @@ async function tapLatency(browser, url) {
   await page.goto(url + "?seed=1&log=1");
   await waitReady(page);
   await page.evaluate(() => document.addEventListener("touchend", () => { window.ttTouchAt = performance.now(); }, { capture: true }));
+  await page.waitForTimeout(1000); // the menu takes taps once it has faded in
   await page.touchscreen.tap(54, 130); // the settings button
   await log.wait("Open Settings");
   await page.waitForTimeout(1200);

@@ -42,9 +42,10 @@
   }
 
   // ---- the URL as the game's command line ------------------------------------------------------
-  // ?seed=N ?level=L ?bot[=greedy|idle] ?levels=N mirror the options of the same names.
+  // ?seed=N ?level=L ?bot[=greedy|idle] ?levels=N mirror the options of the same names; ?log=1 is
+  // --verbose (in a window the game shows only warnings and errors unless asked for every line).
   function commandLine() {
-    const args = [];
+    const args = params.get("log") === "1" ? ["--verbose"] : [];
     if (params.has("bot")) {
       args.push("--bot");
       if (params.get("bot")) args.push(params.get("bot"));

@@ -43,6 +43,13 @@ async function openPhone(query = "", setup) {
   return { context, page, log };
 }
 
+// A screen takes taps only once it has faded in (0.7 s): a tap on the menu as soon as the first
+// frame is drawn would be lost, as a person's would.
+async function tapWhenUp(page, where) {
+  await page.waitForTimeout(1000);
+  await page.touchscreen.tap(...where);
+}
+
 async function screenshot(page, name) {
   const png = await page.screenshot({ path: join(SHOTS, name) });
   return readPng(png);
@@ -85,7 +92,7 @@ describe("the page on a phone", () => {
     const from = log.mark();
     await page.goto(server.url + "?log=1");
     await waitReady(page);
-    await page.touchscreen.tap(...START_TAP);
+    await tapWhenUp(page, START_TAP);
     await log.wait("Gameplay shows Level 1", { from });
     assert.ok(!log.has("Gameplay shows Training", from), "the tutorial came back after the reload");
     await context.close();
@@ -97,7 +104,7 @@ describe("the page on a phone", () => {
     const warning = page.locator("#warning");
     assert.ok(await warning.isVisible());
     assert.match(await warning.textContent(), /progress will not be kept/);
-    await page.touchscreen.tap(...START_TAP);
+    await tapWhenUp(page, START_TAP);
     await log.wait("Open Gameplay");
     await context.close();
   });
@@ -142,7 +149,7 @@ describe("the page on a phone", () => {
     const from = log.mark();
     await page.reload();
     await waitReady(page);
-    await page.touchscreen.tap(...START_TAP);
+    await tapWhenUp(page, START_TAP);
     await log.wait("Open Gameplay", { from });
     await context.close();
   });
@@ -211,7 +218,7 @@ describe("the page's sound", () => {
     assert.equal(before.state, "suspended");
     assert.equal(await page.evaluate(() => window.ttAudio.blocks), before.blocks, "a suspended context asked for sound");
 
-    await page.touchscreen.tap(...SETTINGS_BUTTON);
+    await tapWhenUp(page, SETTINGS_BUTTON);
     await log.wait("Open Settings");
     await page.waitForFunction(() => window.ttAudio.state === "running", null, { timeout: 5000 });
     const ear = await listen(page);
@@ -245,7 +252,7 @@ describe("the page's sound", () => {
 
   test("is muted while the page is blurred and stops while it is hidden; both come back", async () => {
     const { context, page, log } = await openPhone("?log=1&seed=1");
-    await page.touchscreen.tap(...START_TAP);
+    await tapWhenUp(page, START_TAP);
     await log.wait("Open Gameplay");
     await page.waitForFunction(() => window.ttAudio.state === "running", null, { timeout: 5000 });
     const ear = await listen(page);
@@ -291,7 +298,7 @@ describe("the page's sound", () => {
     ];
     for (const [what, setup] of cases) {
       const { context, page, log } = await openPhone("?log=1&seed=1", (c) => c.addInitScript(setup));
-      await page.touchscreen.tap(...START_TAP);
+      await tapWhenUp(page, START_TAP);
       await log.wait("Open Gameplay");
       await page.waitForTimeout(500);
       const warnings = log.lines.filter((l) => l.includes("No sound"));
