@@ -12,9 +12,12 @@
 #include "app/sound.h"
 #include "bot/bot_player.h"
 #include "core/configuration.h"
+#include "core/game_manager.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
+#include "platform/engine/data_folder_lock.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/file_io.h"
 #include "platform/engine/json_fields.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
@@ -31,6 +34,8 @@ namespace tt {
 namespace {
 
 constexpr int kExitBadInput = 2;
+// A run that played but could not keep what it did (its final save failed).
+constexpr int kExitNotSaved = 1;
 
 // A start that cannot go on: exit status 2 with one line on standard error (none when the cause
 // has reported itself already).
@@ -54,19 +59,71 @@ std::string ExitLine(const HeadlessResult& r, uint64_t hash) {
 
 uint64_t DefaultSeed() { return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()); }
 
-// The log file, the data and content folders, and the seed. A replay brings its own seed and
-// the bot settings it was recorded with.
+// The log file, opened as every file the game writes.
+void OpenLog(const std::string& file) {
+    std::string error;
+    if (!Log::OpenFile(file, &error)) throw StartFailure{"the log file cannot be opened: " + error};
+}
+
+// The data folder, locked for the whole run: a second process on it would lose one of the
+// two runs' progress when both save.
+void LockDataFolder() {
+    std::string error;
+    if (!DataFolderLock::Acquire(Paths::PersistentDataPath(), &error)) throw StartFailure{error};
+}
+
+// The record a replay starts from: the one its recording holds (a recording made with --level
+// by an older version holds none, and starts from a fresh record at that level). Without one the
+// replay would play from whatever the data folder holds, and end somewhere else.
+PlayerProgress ReplayStartRecord(const CommandLine& o) {
+    const std::string& kept = InputRecorder::replayProgress();
+    if (!kept.empty()) {
+        const PlayerProgressReadResult read = PlayerProgressHelper::ReadJson(kept);
+        if (!read.ok())
+            throw StartFailure{"cannot replay " + o.replayFile + ": its starting progress record is not valid (" +
+                               read.reason + ")"};
+        return *read.progress;
+    }
+    if (!o.level)
+        throw StartFailure{"cannot replay " + o.replayFile +
+                           ": it holds no starting progress record, so it would replay differently on every "
+                           "data folder"};
+    PlayerProgress fresh;
+    fresh.Level = *o.level;
+    return fresh;
+}
+
+// A replay brings its own seed, the options it was recorded with and its starting record; it
+// never reads or writes the data folder's save.
+uint64_t StartReplay(CommandLine& o) {
+    std::string error;
+    const std::optional<uint64_t> seed = InputRecorder::StartReplay(o.replayFile, &error);
+    if (!seed) throw StartFailure{"cannot replay " + o.replayFile + ": " + error};
+    if (const std::string bad = TakeRecordedOptions(InputRecorder::replayOptions(), o); !bad.empty())
+        throw StartFailure{"cannot replay " + o.replayFile + ": " + bad};
+    PlayerProgressHelper::KeepInMemory(ReplayStartRecord(o));
+    return *seed;
+}
+
+// A file the run will write at its end is checked at its start, so that a FIFO, a device or a
+// link in its place stops the run before it plays rather than after.
+void CheckWritable(const std::string& what, const std::string& file) {
+    const std::string kind = FileIo::KindOf(file);
+    if (kind != "nothing" && kind != "a regular file")
+        throw StartFailure{"cannot write the " + what + " " + file + ": it is " + kind + ", not a regular file"};
+}
+
+// The log file, the data and content folders (the data folder locked), and the seed. A replay
+// brings its own seed and the bot settings it was recorded with.
 uint64_t Configure(CommandLine& o) {
-    if (!o.logFile.empty() && !Log::OpenFile(o.logFile)) throw StartFailure{};
+    if (!o.logFile.empty()) OpenLog(o.logFile);
     if (!o.dataDir.empty()) Paths::SetPersistentDataPath(o.dataDir);
     if (!o.contentDir.empty()) Paths::SetContentPath(o.contentDir);
     uint64_t seed = o.seed ? *o.seed : DefaultSeed();
-    if (!o.replayFile.empty()) {
-        const std::optional<uint64_t> replaySeed = InputRecorder::StartReplay(o.replayFile);
-        if (!replaySeed) throw StartFailure{"cannot replay " + o.replayFile};
-        seed = *replaySeed;
-        if (const std::string error = TakeRecordedOptions(InputRecorder::replayOptions(), o); !error.empty())
-            throw StartFailure{"cannot replay " + o.replayFile + ": " + error};
+    if (o.checkLevel.empty()) {
+        LockDataFolder();
+        if (!o.screenshotFile.empty()) CheckWritable("screenshot", o.screenshotFile);
+        if (!o.replayFile.empty()) seed = StartReplay(o);
     }
     Random::InitState(seed);
     return seed;
@@ -90,19 +147,71 @@ void StartTheSound(const CommandLine& o, const AudioDefinitions& sounds, uint64_
     if (!StartSound(sounds, o.audioOut, window, seed, error)) throw StartFailure{error};
 }
 
-// The development aids of the command line: the run's gesture scheme and game type (as the
-// development menu sets them), a fresh record at a chosen level, the recording and the bot.
-void ApplyDevelopmentOptions(const CommandLine& o, uint64_t seed) {
-    if (!o.inputType.empty()) GameplayConfiguration::instance()->InputType = *ParseInputTypeOption(o.inputType);
-    if (!o.gameType.empty()) GameplayConfiguration::instance()->GameType = *ParseGameTypeOption(o.gameType);
-    if (o.level) {
-        PlayerProgress fresh;
-        fresh.Level = *o.level;
-        PlayerProgressHelper::SavePlayerProgress(&fresh);
+// --level L starts from a fresh record at level L. A save already in the data folder is kept
+// aside first: nothing a player earned is lost to a command-line option.
+void StartFreshAtLevel(int level) {
+    const std::string path = PlayerProgressHelper::SaveFilePath();
+    if (FileIo::PathExists(path)) {
+        std::string movedTo;
+        std::string error;
+        if (!FileIo::MoveAside(path, "before-level", &movedTo, &error))
+            throw StartFailure{"cannot keep the save file aside before starting at level " + std::to_string(level) +
+                               ": " + error};
+        Log::Warning("The save file " + path + " was kept as " + movedTo + " before starting a fresh record at level " +
+                     std::to_string(level) + ".");
     }
-    if (!o.recordFile.empty() && !InputRecorder::StartRecording(o.recordFile, seed, RecordedOptions(o)))
-        throw StartFailure{"cannot record to " + o.recordFile};
-    if (o.bot) BotPlayer::Install(*ParseBotStrategy(*o.bot), o.levels.value_or(0));
+    PlayerProgress fresh;
+    fresh.Level = level;
+    if (!PlayerProgressHelper::SavePlayerProgress(&fresh))
+        throw StartFailure{"cannot start at level " + std::to_string(level) + ": " +
+                           PlayerProgressHelper::LastSaveError()};
+}
+
+// The development aids of the command line: the run's gesture scheme and game type (as the
+// development menu sets them), a fresh record at a chosen level (not in a replay, which brings
+// its own) and the bot.
+void ApplyDevelopmentOptions(const CommandLine& o) {
+    if (!o.inputType.empty()) {
+        const std::optional<InputType> type = ParseInputTypeOption(o.inputType);
+        if (!type) throw StartFailure{"unknown --input-type " + o.inputType};
+        GameplayConfiguration::instance()->InputType = *type;
+    }
+    if (!o.gameType.empty()) {
+        const std::optional<GameType> type = ParseGameTypeOption(o.gameType);
+        if (!type) throw StartFailure{"unknown --game-type " + o.gameType};
+        GameplayConfiguration::instance()->GameType = *type;
+    }
+    if (o.level && o.replayFile.empty()) StartFreshAtLevel(*o.level);
+    if (o.bot) {
+        const std::optional<BotStrategy> strategy = ParseBotStrategy(*o.bot);
+        if (!strategy) throw StartFailure{"unknown --bot " + *o.bot};
+        BotPlayer::Install(*strategy, o.levels.value_or(0));
+    }
+}
+
+// With the scene loaded the run's starting record is known; a recording keeps it in its header
+// so that its replay starts from exactly that record.
+void StartRecording(const CommandLine& o, uint64_t seed) {
+    if (o.recordFile.empty()) return;
+    const std::string progress = PlayerProgressHelper::WriteJson(GameManager::instance()->Progress);
+    std::string error;
+    if (!InputRecorder::StartRecording(o.recordFile, seed, RecordedOptions(o), progress, &error))
+        throw StartFailure{"cannot record to " + o.recordFile + ": " + error};
+}
+
+// The idle bot only taps to start, and the tutorial goes on only after a drag: with nothing
+// else to end it, such a run would never end.
+void RefuseEndlessTutorial(const CommandLine& o) {
+    if (!o.bot || *o.bot != "idle" || o.seconds || o.frames || !o.replayFile.empty()) return;
+    if (GameManager::instance()->Progress.Level != -1) return;
+    throw StartFailure{
+        "the idle bot cannot end the tutorial, which needs a drag to go on; start at a level "
+        "(--level 0), play it with --bot greedy, or give --seconds or --frames"};
+}
+
+// Whether the final save of the run went to disk; the end's status says so.
+int FinalSaveStatus(int status) {
+    return status == 0 && !PlayerProgressHelper::LastSaveError().empty() ? kExitNotSaved : status;
 }
 
 // The last frame at the full portrait size, 1080 x 1920.
@@ -127,13 +236,16 @@ RunEnd RunHeadlessToTheEnd(const CommandLine& o) {
     RunEnd end{0, ExitLine(result, Engine::StateHash())};
     if (!o.screenshotFile.empty() && !SaveScreenshot(o.screenshotFile)) end.status = 1;
     Engine::SendApplicationQuit();
+    end.status = FinalSaveStatus(end.status);
     return end;
 }
 
 // Loads the Main scene and plays it: in the window until it closes, else headless (a
 // screenshot is always taken headless, offscreen).
-RunEnd Run(const CommandLine& o) {
+RunEnd Run(const CommandLine& o, uint64_t seed) {
     if (!Engine::LoadSceneNow(Scenes::MAIN)) return RunEnd{1, ""};
+    RefuseEndlessTutorial(o);
+    StartRecording(o, seed);
     if (o.headless || !o.screenshotFile.empty()) return RunHeadlessToTheEnd(o);
 #if TT_HAVE_RENDER
     // A player's terminal shows what needs attention, the warnings and errors; the information
@@ -141,7 +253,8 @@ RunEnd Run(const CommandLine& o) {
     // and a headless run keeps them all on standard error, where scripts and tests read them.
     if (!o.verbose) Log::SetStderrLevel(LogLevel::Warning);
     // The window sends the application quit itself when it closes.
-    return RunEnd{render::RunWindowed(render::WindowOptions{}), ""};
+    const int status = render::RunWindowed(render::WindowOptions{});
+    return RunEnd{FinalSaveStatus(status), ""};
 #else
     std::fprintf(stderr, "towertide: built without a window; running headless\n");
     return RunHeadlessToTheEnd(o);
@@ -156,6 +269,7 @@ RunEnd CheckLevel(const std::string& file) {
 }
 
 RunEnd Refuse(const std::string& message) {
+    Log::Flush();
     if (!message.empty()) std::fprintf(stderr, "towertide: %s\n", message.c_str());
     return RunEnd{kExitBadInput, ""};
 }
@@ -167,6 +281,8 @@ void Teardown(const RunEnd& end) {
     StopSound();
     InputRecorder::StopRecording();
     Engine::Shutdown();
+    PlayerProgressHelper::UseSaveFile();
+    Log::Flush();
     if (!end.exitLine.empty()) std::printf("%s\n", end.exitLine.c_str());
     std::fflush(stdout);
     Log::CloseFile();
@@ -192,8 +308,8 @@ int RunApp(int argc, char** argv) {
             end = CheckLevel(o.checkLevel);
         } else {
             StartTheSound(o, LoadContent(), seed);
-            ApplyDevelopmentOptions(o, seed);
-            end = Run(o);
+            ApplyDevelopmentOptions(o);
+            end = Run(o, seed);
         }
     } catch (const ContentError& e) {
         end = Refuse(e.what());

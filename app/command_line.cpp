@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/player_progress.h"
 #include "platform/engine/number_text.h"
 
 namespace tt {
@@ -40,7 +41,8 @@ const std::vector<CommandLineOption>& CommandLineOptions() {
                     "between levels; idle only taps to start"},
         {.name = "--levels", .value = "N", .field = &C::levels, .needs = "a whole number", .min = 1, .recorded = true,
          .meaning = "with --bot: quit (as a window close does) once N levels have ended"},
-        {.name = "--level", .value = "L", .field = &C::level, .needs = "a level index", .min = -1, .recorded = true,
+        {.name = "--level", .value = "L", .field = &C::level, .needs = "a level index", .min = -1,
+         .max = PlayerProgress::kMaxLevel, .recorded = true,
          .meaning = "start from a fresh progress record at level L (-1 is the tutorial)"},
         {.name = "--record", .value = "FILE", .field = &C::recordFile, .needs = "a file",
          .meaning = "write the seed, the options a replay needs and every input event with its frame to FILE"},
@@ -148,8 +150,10 @@ bool StoreValue(const CommandLineOption& opt, const std::string& text, std::opti
     if (!ParseNumber(text, n)) return false;
     if constexpr (std::is_floating_point_v<N>) {
         if (!std::isfinite(n) || (opt.min && n < static_cast<N>(*opt.min))) return false;
+        if (opt.max && n > static_cast<N>(*opt.max)) return false;
     } else {
         if (opt.min && std::cmp_less(n, *opt.min)) return false;
+        if (opt.max && std::cmp_greater(n, *opt.max)) return false;
     }
     out = n;
     return true;
@@ -190,6 +194,10 @@ std::string ValueError(const CommandLineOption& opt, const std::string* given) {
     }
     m += " needs ";
     m += opt.needs;
+    // A whole number above the largest value is told the largest; anything else the least.
+    int64_t n = 0;
+    if (opt.max && given && ParseNumber(*given, n) && n > *opt.max)
+        return m + " (at most " + std::to_string(*opt.max) + ")";
     if (opt.min) m += " (" + std::to_string(*opt.min) + " or more)";
     return m;
 }

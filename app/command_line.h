@@ -48,6 +48,7 @@ struct CommandLineOption {
     OptionField field = {};                      // where the value goes
     std::string_view needs = {};                 // what the usage error asks for ("a folder")
     std::optional<int64_t> min = {};             // numbers: the least value taken
+    std::optional<int64_t> max = {};             // numbers: the largest value taken
     std::vector<std::string_view> choices = {};  // the only values taken, when not empty
     std::string_view byDefault = {};             // a value that may be left out: what the option takes then
     bool inUsage = true;                         // shown in the one-line usage

@@ -1,28 +1,21 @@
 #include "app/headless.h"
 
 #include <chrono>
-#include <csignal>
 #include <thread>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/stop_signals.h"
 #include "platform/engine/time.h"
 
 namespace tt {
-namespace {
-
-volatile std::sig_atomic_t gStopSignal = 0;
-
-void OnSignal(int) { gStopSignal = 1; }
-
-}  // namespace
 
 HeadlessResult RunHeadless(const HeadlessLimits& limits) {
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    // SIGINT and SIGTERM end the run at the next frame boundary, as a quit.
+    StopSignals::Install();
     HeadlessResult r;
     const double epsilon = 1e-9;
     auto next = std::chrono::steady_clock::now();
-    while (!Application::quitRequested() && !gStopSignal) {
+    while (!Application::quitRequested() && !StopSignals::Requested()) {
         if (limits.frames && r.frames >= *limits.frames) break;
         // Seconds are counted in frames of exactly 1/60 s, independent of the time scale.
         if (limits.seconds && r.frames * kHeadlessFrameSeconds + epsilon >= *limits.seconds) break;

@@ -26,6 +26,10 @@ void AssetsConfiguration::ReadFields(JsonFields& in) {
 void AssetsConfiguration::CheckValues(const FieldChecks& check) const {
     // Tower heights are multiples of it; a zero or negative floor collapses every tower.
     check.Positive("floorHeight", floorHeight);
+    check.AtMost("floorHeight", floorHeight, ContentLimits::kMaxDistance);
+    // Wave names are files in waves/ (empty: none).
+    if (!BossWave.empty()) check.PlainName("BossWave", BossWave);
+    if (!RunnerWave.empty()) check.PlainName("RunnerWave", RunnerWave);
 }
 
 void AssetsConfiguration::CheckReferences(const ReferenceChecks& check) const {

@@ -2,6 +2,7 @@
 // The base of the configuration assets: data records shipped as JSON files in the content
 // folder's _Configuration/, one per class, named after the class. Each class has one lazily
 // loaded instance that stays loaded for the run; the game never writes the files back.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,26 @@
 #include "platform/engine/json_fields.h"
 
 namespace tt {
+
+// The largest values content may give, checked at start-up with the other content checks. Each
+// lies far above anything the shipped content or a harder level needs, and low enough that
+// every sum and product the game makes of them stays within its integers and every loop and
+// wait they drive ends.
+struct ContentLimits {
+    // Seconds of any wait or animation: ten minutes.
+    static constexpr float kMaxSeconds = 600.0f;
+    // Counts of things made one by one (enemies in a wave, soldiers, coins, units per floor).
+    static constexpr int32_t kMaxCount = 10000;
+    // Rates per second (soldiers made, shots per soldier).
+    static constexpr float kMaxRate = 100.0f;
+    // Lengths, heights, ranges and speeds in world units (per second for speeds).
+    static constexpr float kMaxDistance = 1000.0f;
+    // The castle's hit points before upgrades, and any first price.
+    static constexpr int32_t kMaxBaseValue = 1000000;
+    // Hit points or price added per upgrade level: with kMaxBaseValue and the save's largest
+    // upgrade level (a million) the castle's hit points and every price stay below 2^31.
+    static constexpr int32_t kMaxPerLevel = 1000;
+};
 
 // A configuration file that cannot start the game: one line naming the file, the JSON path of
 // the offending key and the reason.

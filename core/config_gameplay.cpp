@@ -47,33 +47,54 @@ void GameplayConfiguration::ReadFields(JsonFields& in) {
 }
 
 void GameplayConfiguration::CheckValues(const FieldChecks& check) const {
+    using L = ContentLimits;
     check.Positive("PlayerUnitsProductionRate", PlayerUnitsProductionRate);
+    check.AtMost("PlayerUnitsProductionRate", PlayerUnitsProductionRate, L::kMaxRate);
     check.AtLeast("CastleBaseHP", CastleBaseHP, 1);
+    check.AtMost("CastleBaseHP", CastleBaseHP, L::kMaxBaseValue);
     check.AtLeast("TowerUnitsPerFloor", TowerUnitsPerFloor, 1);
+    check.AtMost("TowerUnitsPerFloor", TowerUnitsPerFloor, L::kMaxCount);
     check.AtLeast("TowerRoofCapacity", TowerRoofCapacity, 0);
+    check.AtMost("TowerRoofCapacity", TowerRoofCapacity, L::kMaxCount);
     check.NotNegative("FirstSegmentHeight", FirstSegmentHeight);
     check.NotNegative("SecondSegmentHeight", SecondSegmentHeight);
+    check.AtMost("SecondSegmentHeight", SecondSegmentHeight, L::kMaxDistance);
     check.NotAbove("FirstSegmentHeight", FirstSegmentHeight, "SecondSegmentHeight", SecondSegmentHeight);
     check.AtLeast("TowerMaxFloorInputCollider", TowerMaxFloorInputCollider, 0);
+    check.AtMost("TowerMaxFloorInputCollider", TowerMaxFloorInputCollider, L::kMaxCount);
     check.NotNegative("TowerInputMinRange", TowerInputMinRange);
+    check.AtMost("TowerInputMinRange", TowerInputMinRange, L::kMaxDistance);
     check.NotNegative("TowerInputMaxRange", TowerInputMaxRange);
+    check.AtMost("TowerInputMaxRange", TowerInputMaxRange, L::kMaxDistance);
     check.NotNegative("TowerInputMaxAnimTime", TowerInputMaxAnimTime);
+    check.AtMost("TowerInputMaxAnimTime", TowerInputMaxAnimTime, L::kMaxSeconds);
     check.AtLeast("TowerDragAndDropUnitCount", TowerDragAndDropUnitCount, 1);
+    check.AtMost("TowerDragAndDropUnitCount", TowerDragAndDropUnitCount, L::kMaxCount);
     check.NotNegative("TowerBaseFireRate", TowerBaseFireRate);
+    check.AtMost("TowerBaseFireRate", TowerBaseFireRate, L::kMaxRate);
     check.NotNegative("TowerAttackRange", TowerAttackRange);
+    check.AtMost("TowerAttackRange", TowerAttackRange, L::kMaxDistance);
     check.NotNegative("TowerMinArc", TowerMinArc);
     check.NotNegative("TowerMaxArc", TowerMaxArc);
+    check.AtMost("TowerMaxArc", TowerMaxArc, L::kMaxDistance);
     check.NotAbove("TowerMinArc", TowerMinArc, "TowerMaxArc", TowerMaxArc);
     check.NotNegative("SendUnitDelay", SendUnitDelay);
+    check.AtMost("SendUnitDelay", SendUnitDelay, L::kMaxSeconds);
     check.Positive("BaseUnitSpeed", BaseUnitSpeed);
+    check.AtMost("BaseUnitSpeed", BaseUnitSpeed, L::kMaxDistance);
     check.Within("MoneyPercetage", MoneyPercetage, 0.0f, 1.0f);
     check.AtLeast("LastEnemyAdditionalCoins", LastEnemyAdditionalCoins, 0);
+    check.AtMost("LastEnemyAdditionalCoins", LastEnemyAdditionalCoins, L::kMaxCount);
     check.AtLeast("PerfectAdditionalCoins", PerfectAdditionalCoins, 0);
+    check.AtMost("PerfectAdditionalCoins", PerfectAdditionalCoins, L::kMaxCount);
     check.NotNegative("ShowPerfectMinDelay", ShowPerfectMinDelay);
     check.NotNegative("ShowPerfectMaxDelay", ShowPerfectMaxDelay);
+    check.AtMost("ShowPerfectMaxDelay", ShowPerfectMaxDelay, L::kMaxSeconds);
     check.NotAbove("ShowPerfectMinDelay", ShowPerfectMinDelay, "ShowPerfectMaxDelay", ShowPerfectMaxDelay);
     check.NotNegative("PerfectVisibilityTime", PerfectVisibilityTime);
+    check.AtMost("PerfectVisibilityTime", PerfectVisibilityTime, L::kMaxSeconds);
     check.NotNegative("EnemyPathWidth", EnemyPathWidth);
+    check.AtMost("EnemyPathWidth", EnemyPathWidth, L::kMaxDistance);
     check.Within("SpawnNextWaveMinPercentage", SpawnNextWaveMinPercentage, 0.0f, 1.0f);
     check.Within("SpawnNextWaveMaxPercentage", SpawnNextWaveMaxPercentage, 0.0f, 1.0f);
     check.NotAbove("SpawnNextWaveMinPercentage", SpawnNextWaveMinPercentage, "SpawnNextWaveMaxPercentage",

@@ -26,13 +26,17 @@ void GUIConfiguration::ReadFields(JsonFields& in) {
 }
 
 void GUIConfiguration::CheckValues(const FieldChecks& check) const {
-    check.NotNegative("CoinAnimTime", CoinAnimTime);
-    check.NotNegative("winPanelDelay", winPanelDelay);
-    check.NotNegative("winPanelWithExplosivesDelay", winPanelWithExplosivesDelay);
-    check.NotNegative("showScreenTime", showScreenTime);
-    check.NotNegative("hideScreenTime", hideScreenTime);
-    check.NotNegative("showPopupTime", showPopupTime);
-    check.NotNegative("hidePopusTime", hidePopusTime);
+    const auto seconds = [&](std::string_view key, float value) {
+        check.NotNegative(key, value);
+        check.AtMost(key, value, ContentLimits::kMaxSeconds);
+    };
+    seconds("CoinAnimTime", CoinAnimTime);
+    seconds("winPanelDelay", winPanelDelay);
+    seconds("winPanelWithExplosivesDelay", winPanelWithExplosivesDelay);
+    seconds("showScreenTime", showScreenTime);
+    seconds("hideScreenTime", hideScreenTime);
+    seconds("showPopupTime", showPopupTime);
+    seconds("hidePopusTime", hidePopusTime);
 }
 
 }  // namespace tt

@@ -20,6 +20,10 @@ void LevelsConfiguration::ReadFields(JsonFields& in) {
 void LevelsConfiguration::CheckValues(const FieldChecks& check) const {
     check.NotEmpty("TutorialLevel", TutorialLevel);
     check.NotEmpty("AllLevels", AllLevels);
+    // Each name is a file in levels/: it must name one there, not a path elsewhere.
+    check.PlainName("TutorialLevel", TutorialLevel);
+    for (std::size_t i = 0; i < AllLevels.size(); ++i) check.PlainName(JsonIndexPath("AllLevels", i), AllLevels[i]);
+    for (std::size_t i = 0; i < LoopLevels.size(); ++i) check.PlainName(JsonIndexPath("LoopLevels", i), LoopLevels[i]);
     check.AtLeast("LoopStartIndex", LoopStartIndex, 0);
     // The replayed tail must hold at least one level.
     if (static_cast<std::size_t>(LoopStartIndex) >= AllLevels.size())

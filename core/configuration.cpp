@@ -50,7 +50,7 @@ void ReferenceChecks::TemplateList(std::string_view key, const std::vector<std::
 void ReferenceChecks::WaveFile(std::string_view key, const std::string& name) const {
     if (name.empty()) return;
     const std::string wave = Paths::ContentPath() + "/waves/" + name + ".json";
-    if (!FileIo::FileExists(wave)) Fail(std::string(key), "the wave file " + wave + " does not exist");
+    if (!FileIo::PathExists(wave)) Fail(std::string(key), "the wave file " + wave + " does not exist");
 }
 
 void ReferenceChecks::Fail(const std::string& path, std::string reason) const {
@@ -63,7 +63,8 @@ std::string Configuration::AssetPath(std::string_view typeName) {
 
 bool Configuration::ReadFile(Configuration& asset) {
     const std::string path = asset.AssetPath();
-    if (!FileIo::FileExists(path)) return false;
+    // Anything at the path is read: a folder or a FIFO there is reported as what it is.
+    if (!FileIo::PathExists(path)) return false;
     try {
         const nlohmann::json root = ReadJsonFile(path);
         JsonFields fields(root, path);

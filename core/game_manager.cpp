@@ -1,5 +1,7 @@
 #include "core/game_manager.h"
 
+#include <climits>
+
 #include "core/configuration.h"
 #include "core/level_manager.h"
 #include "core/message.h"
@@ -60,7 +62,11 @@ void GameManager::LoadLevel() {
     const int level = Progress.Level;
     const int count = static_cast<int>(levels->AllLevels.size());
     std::string templateName;
-    if (level == -1) {
+    // No list is ever indexed with a negative number: a level below the tutorial's (which no
+    // save that was read can hold) plays the tutorial.
+    if (level < -1)
+        Log::Error("GameManager: level " + std::to_string(level) + " does not exist; the tutorial is loaded");
+    if (level < 0) {
         templateName = levels->TutorialLevel;
     } else if (level <= count - 1) {
         templateName = levels->AllLevels[static_cast<size_t>(level % count)];
@@ -100,7 +106,7 @@ Sequence GameManager::StartLevelSequence() {
     if (WinPartcleGO) WinPartcleGO->SetActive(false);
     co_await Wait::EndOfFrame();
     SetGameState(GameState::Gameplay);
-    Progress.globalLevelDoneCount += 1;
+    if (Progress.globalLevelDoneCount < INT_MAX) Progress.globalLevelDoneCount += 1;
     Analytics::Backend().GameStarted(std::to_string(Progress.Level));
 }
 
@@ -143,7 +149,8 @@ void GameManager::OnLevelWin() {
     if (HapticsManager::instance) HapticsManager::instance->TriggerSuccess();
     SetGameState(GameState::PostGameplay);
     if (WinPartcleGO) WinPartcleGO->SetActive(true);
-    Progress.Level += 1;
+    // The last level a record may hold is played again and again rather than left behind.
+    if (Progress.Level < PlayerProgress::kMaxLevel) Progress.Level += 1;
     UpdateProgress();
     const float score = CastleHpFraction();
     Log::Info("OnGameFinished: true, " + FormatFloat(score) + "  " + std::to_string(Progress.Level));

@@ -283,6 +283,63 @@ PlayerProgressReadResult Failure(ProgressReadError error, std::string reason) {
     return result;
 }
 
+// The values play can make, one rule per stored number; a record outside them was not written
+// by the game and would break it (a Level of -5 indexes no level list).
+struct StoredRange {
+    std::string_view key;
+    std::variant<IntField, NumberField> member;
+    double min;
+    double max;
+};
+
+// 9999-12-31 23:59:59.999999 in minutes: the last instant appQuitDateTime can show.
+constexpr double kMaxQuitMinutes = static_cast<double>(DateTime::kMaxMicroseconds) / kMicrosPerMinute;
+
+const std::array<StoredRange, 9> kRanges = {{
+    {"Level", &PlayerProgress::Level, -1, PlayerProgress::kMaxLevel},
+    {"globalLevelDoneCount", &PlayerProgress::globalLevelDoneCount, 0, INT_MAX},
+    {"coins", &PlayerProgress::coins, 0, INT_MAX},
+    {"appQuitTime", &PlayerProgress::appQuitTime, 0, kMaxQuitMinutes},
+    {"finishedTutorials", &PlayerProgress::finishedTutorials, 0, INT_MAX},
+    {"CastleHpUpgradeLevel", &PlayerProgress::CastleHpUpgradeLevel, 0, PlayerProgress::kMaxUpgradeLevel},
+    {"UnitSpeedUpgradeLevel", &PlayerProgress::UnitSpeedUpgradeLevel, 0, PlayerProgress::kMaxUpgradeLevel},
+    {"ArrowDamageUpgradeLevel", &PlayerProgress::ArrowDamageUpgradeLevel, 0, PlayerProgress::kMaxUpgradeLevel},
+    {"MoneyEarningsUpgradeLevel", &PlayerProgress::MoneyEarningsUpgradeLevel, 0, PlayerProgress::kMaxUpgradeLevel},
+}};
+
+std::string RangeText(double value) {
+    std::string out;
+    AppendShortest(out, value);
+    return out;
+}
+
+// The first stored value outside what play can make, as a read failure; none when all fit.
+std::optional<PlayerProgressReadResult> OutOfPlayRange(const PlayerProgress& p) {
+    for (const StoredRange& r : kRanges) {
+        double value = 0;
+        if (const auto* m = std::get_if<IntField>(&r.member)) value = p.**m;
+        else value = p.*std::get<NumberField>(r.member);
+        if (value >= r.min && value <= r.max) continue;
+        return Failure(ProgressReadError::OutOfRange, Text({"\"", r.key, "\" must be from ", RangeText(r.min), " to ",
+                                                            RangeText(r.max), ", got ", RangeText(value)}));
+    }
+    return std::nullopt;
+}
+
+// Where the record lives in this run, and what became of its saves.
+struct SaveState {
+    bool inMemory = false;      // KeepInMemory: the data folder is never touched
+    PlayerProgress memory;      // the record kept there
+    std::string savingOff;      // why saves are not written this run (the file could not be opened)
+    std::string savingOffPath;  // the save file that could not be opened; saves elsewhere go on
+    std::string lastSaveError;  // why the latest save failed; empty when it succeeded
+};
+
+SaveState& Saves() {
+    static SaveState state;
+    return state;
+}
+
 void LogMovedAside(const std::string& path, const PlayerProgressReadResult& why, const std::string& movedTo) {
     Log::Warning("The save file " + path + " could not be read (" + ProgressReadErrorName(why.error) + ": " +
                  why.reason + "); it was moved to " + movedTo + " and a new record was started.");
@@ -296,11 +353,24 @@ PlayerProgress CreateAndSaveNew() {
     return fresh;
 }
 
-PlayerProgressReadResult ReadSaveFile(const std::string& path) {
+PlayerProgressReadResult ReadSaveFile(const std::string& path, FileIo::ReadFault& fault) {
     std::string text;
     std::string error;
-    if (!FileIo::ReadWholeFile(path, text, &error)) return Failure(ProgressReadError::CannotReadFile, error);
+    if (!FileIo::ReadWholeFile(path, text, &error, PlayerProgressHelper::kMaxSaveFileBytes, &fault))
+        return Failure(ProgressReadError::CannotReadFile, error);
     return PlayerProgressHelper::ReadFileText(text);
+}
+
+// The file is there but cannot be opened: it may hold the player's progress, so it is neither
+// moved nor written over, and the run plays on a new record that is not saved.
+PlayerProgress PlayUnsaved(const std::string& path, const std::string& error) {
+    Saves().savingOff = "the save file " + path + " could not be opened at start (" + error + ") and is left as it is";
+    Saves().savingOffPath = path;
+    Log::Warning("The save file " + path + " cannot be opened (" + error +
+                 "); it is left as it is, and progress is not being saved in this run.");
+    PlayerProgress fresh;
+    fresh.FillData();
+    return fresh;
 }
 
 }  // namespace
@@ -349,6 +419,7 @@ double MinutesSinceYearOne(std::chrono::system_clock::time_point now) {
 void PlayerProgress::AddCoins(int newCoins) { coins = SaturatedInt(static_cast<int64_t>(coins) + newCoins); }
 
 void PlayerProgress::SpendCoins(int c) {
+    if (c <= 0) return;
     const int64_t left = static_cast<int64_t>(coins) - c;
     coins = left < 0 ? 0 : SaturatedInt(left);
 }
@@ -398,6 +469,7 @@ PlayerProgressReadResult PlayerProgressHelper::ReadJson(std::string_view json) {
         if (reader.error == ProgressReadError::None) return Failure(ProgressReadError::NotJson, "the text ends early");
         return Failure(reader.error, reader.reason);
     }
+    if (std::optional<PlayerProgressReadResult> outside = OutOfPlayRange(progress)) return *outside;
     progress.FillData();
     PlayerProgressReadResult result;
     result.progress = progress;
@@ -413,11 +485,24 @@ PlayerProgressReadResult PlayerProgressHelper::ReadFileText(std::string_view fil
 }
 
 PlayerProgress PlayerProgressHelper::ReadPlayerProgress() {
+    SaveState& saves = Saves();
+    if (saves.inMemory) {
+        saves.memory.FillData();
+        return saves.memory;
+    }
+    saves.savingOff.clear();
+    saves.savingOffPath.clear();
     const std::string path = SaveFilePath();
     if (!FileIo::PathExists(path)) return CreateAndSaveNew();
 
-    PlayerProgressReadResult read = ReadSaveFile(path);
+    FileIo::ReadFault fault = FileIo::ReadFault::None;
+    PlayerProgressReadResult read = ReadSaveFile(path, fault);
     if (read.ok()) return *read.progress;
+    // Only a file whose content is not a record is moved aside; one that cannot be opened (a
+    // link to nowhere included) may be perfectly good.
+    if (fault == FileIo::ReadFault::Refused || fault == FileIo::ReadFault::NotRegular ||
+        fault == FileIo::ReadFault::Missing)
+        return PlayUnsaved(path, read.reason);
 
     std::string movedTo;
     std::string error;
@@ -435,15 +520,51 @@ PlayerProgress PlayerProgressHelper::ReadPlayerProgress() {
 
 bool PlayerProgressHelper::SavePlayerProgress(const PlayerProgress* progress) {
     if (!progress) return false;
+    SaveState& saves = Saves();
+    saves.lastSaveError.clear();
+    if (saves.inMemory) {
+        saves.memory = *progress;
+        return true;
+    }
     const std::string path = SaveFilePath();
+    if (!saves.savingOff.empty() && saves.savingOffPath == path) {
+        saves.lastSaveError = saves.savingOff;
+        Log::Error("Cannot save the player progress: " + saves.savingOff + ".");
+        return false;
+    }
     const std::string text = Encryptor::EncryptBase64(WriteJson(*progress));
     std::string error;
     if (!FileIo::WriteFileAtomic(path, text, &error)) {
-        Log::Error("Cannot save the player progress, the previous save is kept: " + error);
+        saves.lastSaveError = error;
+        // Say what is true: the folder may hold no earlier save at all.
+        const std::string kept = FileIo::PathExists(path) ? "the previous save is kept" : "no save file exists";
+        Log::Error("Cannot save the player progress, " + kept + ": " + error);
         return false;
     }
     return true;
 }
+
+const std::string& PlayerProgressHelper::LastSaveError() { return Saves().lastSaveError; }
+
+void PlayerProgressHelper::KeepInMemory(const PlayerProgress& start) {
+    SaveState& saves = Saves();
+    saves.inMemory = true;
+    saves.memory = start;
+    saves.savingOff.clear();
+    saves.savingOffPath.clear();
+    saves.lastSaveError.clear();
+}
+
+void PlayerProgressHelper::UseSaveFile() {
+    SaveState& saves = Saves();
+    saves.inMemory = false;
+    saves.memory = PlayerProgress{};
+    saves.savingOff.clear();
+    saves.savingOffPath.clear();
+    saves.lastSaveError.clear();
+}
+
+const PlayerProgress& PlayerProgressHelper::RecordInMemory() { return Saves().memory; }
 
 bool PlayerProgressHelper::DeleteSaveFile() {
     std::string error;

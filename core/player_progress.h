@@ -3,6 +3,7 @@
 // turns it into the save file "kwpp" and back. The file is Base64 of a compact JSON object with
 // fourteen keys in a fixed order; a file that cannot be read is moved aside, never destroyed.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,6 +48,13 @@ double MinutesSinceYearOne(std::chrono::system_clock::time_point now);
 
 // The record. Field order is the order of the keys in the save file.
 struct PlayerProgress {
+    // The largest Level a record may hold. No run comes near it (loop levels grow with every
+    // pass: level 1,000,000 has waves of 166,676 runners), and a win there keeps the level, so
+    // the game never writes a record it would refuse to read.
+    static constexpr int kMaxLevel = 1000000;
+    // The largest upgrade level a record may hold: far beyond what the coins of any run buy.
+    static constexpr int kMaxUpgradeLevel = 1000000;
+
     // Index of the level to play next; -1 is the tutorial level.
     int Level = -1;
     // Number of level starts; +1 each time a level enters play.
@@ -82,7 +90,8 @@ struct PlayerProgress {
     // coins + newCoins with no game bound (negative amounts subtract). The sum saturates at the
     // limits of int instead of wrapping.
     void AddCoins(int newCoins);
-    // coins - c, but a result below 0 becomes 0.
+    // coins - c, but a result below 0 becomes 0. A negative amount spends nothing: spending
+    // never pays the player.
     void SpendCoins(int c);
     // appQuitDateTime <- 0001-01-01 00:00 plus appQuitTime minutes.
     void FillData();
@@ -106,7 +115,8 @@ enum class ProgressReadError {
     NotAnObject,     // valid JSON, but not an object
     DuplicateKey,    // the same key twice in one object
     WrongType,       // a known key holding a value of the wrong kind
-    OutOfRange,      // an integer beyond 32 bits, or a number too large for a double
+    OutOfRange,      // an integer beyond 32 bits, a number too large for a double, or a value
+                     // no play can make (a Level below -1, negative coins, ...)
     TooDeep,         // containers nested deeper than any record needs
 };
 
@@ -130,20 +140,43 @@ public:
     // follows the folder currently set.
     static std::string SaveFilePath();
 
+    // The most a save file may hold: a record is a few hundred bytes; anything far larger is
+    // not a record, and is refused before it is read.
+    static constexpr size_t kMaxSaveFileBytes = 1u << 20;
+
     // The record in the save file. With no file, a new record is created and saved at once.
-    // A file that cannot be read is renamed to "kwpp.unreadable-<UTC time>" (a warning names
-    // the reason), then a new record is created and saved. appQuitDateTime is rebuilt.
+    // A file whose content is not a record (or one above kMaxSaveFileBytes) is renamed to
+    // "kwpp.unreadable-<UTC time>" (a warning names the reason), then a new record is created
+    // and saved. A file the game cannot open (permissions, an I/O error, a folder or a FIFO in
+    // its place) is left exactly as it is: play goes on with a new record, a warning says that
+    // progress is not being saved, and no save of this run writes over it. appQuitDateTime is
+    // rebuilt.
     static PlayerProgress ReadPlayerProgress();
     // Writes the record to the save file atomically. A missing record does nothing. A failed
-    // write keeps the previous file, logs an error and returns false; nothing is thrown.
+    // write keeps the previous file, logs an error that says whether one is kept and returns
+    // false; nothing is thrown.
     static bool SavePlayerProgress(const PlayerProgress* progress);
+    // Why the latest SavePlayerProgress failed, or empty when it succeeded (or none was made).
+    static const std::string& LastSaveError();
+
+    // A run that must leave the save file alone (a replay, which plays from the record its
+    // recording holds) keeps its record in memory: ReadPlayerProgress returns `start`, and
+    // SavePlayerProgress keeps the record without touching the data folder.
+    static void KeepInMemory(const PlayerProgress& start);
+    // Back to the save file, with saving on (tests, and the end of a run).
+    static void UseSaveFile();
+    // The record the last save kept in memory (or the start record), while KeepInMemory holds.
+    static const PlayerProgress& RecordInMemory();
     // Deletes the save file if there is one; false (and an error logged) if it cannot be.
     static bool DeleteSaveFile();
 
     // The record as compact JSON: no whitespace, the fourteen stored keys in field order.
     static std::string WriteJson(const PlayerProgress& progress);
     // A strict reader of that JSON. Missing keys keep their new-record values, unknown keys are
-    // ignored; anything else that is not exactly right is an error. The result has FillData done.
+    // ignored; anything else that is not exactly right is an error, and so is a value no play
+    // can make: Level from -1 to PlayerProgress::kMaxLevel, coins, globalLevelDoneCount and
+    // finishedTutorials not negative, upgrade levels from 0 to PlayerProgress::kMaxUpgradeLevel,
+    // appQuitTime from 0 to the end of year 9999. The result has FillData done.
     static PlayerProgressReadResult ReadJson(std::string_view json);
     // The whole save-file text: Base64, then UTF-8, then ReadJson.
     static PlayerProgressReadResult ReadFileText(std::string_view fileText);

@@ -1,13 +1,16 @@
 #include "economy/upgrade_manager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <string>
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
 #include "core/message.h"
 #include "core/messenger.h"
 #include "platform/engine/component_extensions.h"
+#include "platform/engine/log.h"
 #include "services/audio_manager.h"
 #include "services/haptics_manager.h"
 #include "ui/gui_menu_controller.h"
@@ -17,10 +20,22 @@ namespace {
 
 PlayerProgress& Progress() { return GameManager::instance()->Progress; }
 
-// first + mult x level, each step in 32-bit floats, then to the nearest integer.
+const char* UpgradeTypeText(UpgradeType type) {
+    switch (type) {
+        case UpgradeType::CastleHP: return "CastleHP";
+        case UpgradeType::UnitSpeed: return "UnitSpeed";
+        case UpgradeType::ArrowDamage: return "ArrowDamage";
+        case UpgradeType::MoneyEarnings: return "MoneyEarnings";
+    }
+    return "an unknown upgrade";
+}
+
+// first + mult x level, each step in 32-bit floats, then to the nearest integer. Never negative
+// (a price below 0 would pay the buyer) and never beyond int: whatever the level and the
+// content say, the value stays a price.
 int Price(int32_t firstPrice, float priceMult, int level) {
-    const float value = static_cast<float>(firstPrice) + priceMult * static_cast<float>(level);
-    return UpgradeManager::NearestInt(value);
+    const float value = static_cast<float>(firstPrice) + priceMult * static_cast<float>(std::max(level, 0));
+    return std::max(UpgradeManager::NearestInt(value), 0);
 }
 
 }  // namespace
@@ -30,6 +45,9 @@ UpgradeManager::UpgradeManager() { MoneySpawnList.reserve(kMoneySpawnListCapacit
 void UpgradeManager::Start() { SetMoneySpawnList(); }
 
 int UpgradeManager::NearestInt(float value) {
+    // Outside int (or NaN) a float has no nearest int: the ends of the range stand in for it.
+    if (!(value > static_cast<float>(INT_MIN))) return value > 0.0f ? INT_MAX : INT_MIN;
+    if (!(value < static_cast<float>(INT_MAX))) return INT_MAX;
     const float down = std::floor(value);
     const float diff = value - down;
     if (diff < 0.5f) return static_cast<int>(down);
@@ -39,8 +57,12 @@ int UpgradeManager::NearestInt(float value) {
 }
 
 int UpgradeManager::GetCastleHealth() const {
-    return GameplayConfiguration::instance()->CastleBaseHP +
-           Progress().CastleHpUpgradeLevel * UpgradeConfiguration::instance()->CastleHpPerLevel;
+    // In 64 bits, then kept within int: no level and no content value can wrap the castle's
+    // hit points round to a negative number that still wins.
+    const int64_t health = static_cast<int64_t>(GameplayConfiguration::instance()->CastleBaseHP) +
+                           static_cast<int64_t>(std::max(Progress().CastleHpUpgradeLevel, 0)) *
+                               UpgradeConfiguration::instance()->CastleHpPerLevel;
+    return static_cast<int>(std::clamp<int64_t>(health, 0, INT_MAX));
 }
 
 float UpgradeManager::GetUnitSpeedMult() const {
@@ -81,7 +103,27 @@ int UpgradeManager::GetMoneyEarningsUpgradePrice() const {
     return Price(up->MoneyEarningsFirstPrice, up->MoneyEarningsPriceMult, Progress().MoneyEarningsUpgradeLevel);
 }
 
+bool UpgradeManager::IsAtMaximum(UpgradeType upgradeType) const {
+    const UpgradeConfiguration* up = UpgradeConfiguration::instance();
+    const PlayerProgress& p = Progress();
+    switch (upgradeType) {
+        // The castle's hit points have no cap by the rules; the record's own limit still holds,
+        // so that no purchase makes a save the game would refuse to read.
+        case UpgradeType::CastleHP: return p.CastleHpUpgradeLevel >= PlayerProgress::kMaxUpgradeLevel;
+        case UpgradeType::UnitSpeed: return p.UnitSpeedUpgradeLevel >= up->MaxNumberOfUnitSpeedUpgrades;
+        case UpgradeType::ArrowDamage: return p.ArrowDamageUpgradeLevel >= up->MaxNumberOfArrowDamageUpgrades;
+        case UpgradeType::MoneyEarnings: return p.MoneyEarningsUpgradeLevel >= up->MaxNumberOfMoneyEarningsUpgrades;
+    }
+    return false;
+}
+
 void UpgradeManager::OnUpgradeBought(UpgradeType upgradeType, int price) {
+    // A level past the cap buys no effect: it is not sold, and nothing is taken for it.
+    if (IsAtMaximum(upgradeType)) {
+        Log::Warning(std::string("UpgradeManager: ") + UpgradeTypeText(upgradeType) +
+                     " is at its maximum level; nothing was bought");
+        return;
+    }
     switch (upgradeType) {
         case UpgradeType::CastleHP: UpgradeCastleHP(); break;
         case UpgradeType::UnitSpeed: UpgradeUnitSpeed(); break;
@@ -93,7 +135,7 @@ void UpgradeManager::OnUpgradeBought(UpgradeType upgradeType, int price) {
     Messenger<>::Broadcast(Message::OnUpdateBought);
     if (HapticsManager::instance) HapticsManager::instance->TriggerSelection();
     AudioManager::Play(GameSound::UpgradeBought);
-    Progress().SpendCoins(price);
+    Progress().SpendCoins(std::max(price, 0));
     if (GUIMenuController* menu = MenuController.get()) menu->UpdateUpgradeGUI();
 }
 

@@ -33,7 +33,8 @@ public:
     // Builds the coin-drop cycle from the progress loaded at the game manager's creation.
     void Start() override;
 
-    // Castle hit points: base + level x per level (no cap).
+    // Castle hit points: base + level x per level (no cap), computed without overflow and kept
+    // within 0..INT_MAX.
     int GetCastleHealth() const;
     // Speed ADDED to the base unit speed (not a factor), capped at the maximum speed level.
     float GetUnitSpeedMult() const;
@@ -43,14 +44,19 @@ public:
     float GetMoneyEarningsPercentage() const;
 
     // Price of the next level of each upgrade: nearest(first + mult x level) in 32-bit floats,
-    // halves to the even integer. Prices keep growing past the effect caps.
+    // halves to the even integer, kept within 0..INT_MAX.
     int GetCastleUpgradePrice() const;
     int GetUnitSpeedUpgradePrice() const;
     int GetArrowDamageUpgradePrice() const;
     int GetMoneyEarningsUpgradePrice() const;
 
-    // One purchase: level up, "OnUpdateBought", selection haptic, coins spent, menu refreshed.
-    // Not saved here; the next save writes it.
+    // True when the upgrade's level has reached the level past which its effect stops growing:
+    // the menu shows MAX and sells it no more. The castle's hit points have no cap by the rules;
+    // only the record's own limit (PlayerProgress::kMaxUpgradeLevel) stops them.
+    bool IsAtMaximum(UpgradeType upgradeType) const;
+    // One purchase: level up, "OnUpdateBought", selection haptic, coins spent (a negative price
+    // spends nothing), menu refreshed. An upgrade at its maximum is refused with a warning and
+    // nothing else happens. Not saved here; the next save writes it.
     void OnUpgradeBought(UpgradeType upgradeType, int price);
     void UpgradeCastleHP();
     void UpgradeUnitSpeed();
@@ -67,7 +73,8 @@ public:
     // The room a new cycle reserves, and the length the shipped scene gives it.
     static constexpr int kMoneySpawnListCapacity = 100;
 
-    // Nearest integer to a float, a value exactly halfway going to the even neighbour.
+    // Nearest integer to a float, a value exactly halfway going to the even neighbour; values
+    // beyond int give its ends.
     static int NearestInt(float value);
 };
 

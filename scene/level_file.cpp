@@ -13,6 +13,7 @@
 #include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 
+#include "core/config_base.h"
 #include "core/config_gameplay.h"
 #include "core/game_materials.h"
 #include "platform/engine/file_io.h"
@@ -197,6 +198,8 @@ private:
         const FieldChecks check(level_.file, "castle");
         check.AtLeast("startUnits", level_.castleStartUnits, 0);
         check.AtLeast("maxUnits", level_.castleMaxUnits, 1);
+        // The castle makes its soldiers one by one: a bounded count keeps the first frame short.
+        check.AtMost("maxUnits", level_.castleMaxUnits, ContentLimits::kMaxCount);
         if (level_.castleStartUnits > level_.castleMaxUnits)
             check.Fail("startUnits", "must not exceed maxUnits (" + std::to_string(level_.castleMaxUnits) + "), got " +
                                          std::to_string(level_.castleStartUnits));
@@ -354,8 +357,9 @@ private:
     // The asset must exist; a faulty asset file is reported against that file.
     void CheckWaveAsset(const std::string& name, const std::string& path) const {
         if (name.empty()) Fail(path, "must not be empty");
+        FieldChecks(level_.file).PlainName(path, name);
         const std::string file = EnemyWaveSO::AssetPath(name);
-        if (!FileIo::FileExists(file)) Fail(path, "no wave asset named " + Quoted(name) + " (" + file + ")");
+        if (!FileIo::PathExists(file)) Fail(path, "no wave asset named " + Quoted(name) + " (" + file + ")");
         EnemyWaveSO::Load(name);
     }
 

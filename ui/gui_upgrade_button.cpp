@@ -44,8 +44,10 @@ void GUIUpgradeButton::UpdateButton() {
         default: known = false; break;  // an unknown type keeps the level text and price
     }
     if (known && LevelText) LevelText->text = "LEVEL " + std::to_string(level);
-    if (PriceText) PriceText->text = std::to_string(Price) + " <sprite=0>";
-    IsActive = p.coins >= Price;
+    // At the maximum the button shows MAX and sells nothing more.
+    AtMaximum = known && um->IsAtMaximum(UpgradeType);
+    if (PriceText) PriceText->text = AtMaximum ? std::string(kMaxText) : std::to_string(Price) + " <sprite=0>";
+    IsActive = !AtMaximum && p.coins >= Price;
     if (GameObject* popup = PopupPanelGO.get()) popup->SetActive(IsActive);
     if (Button* b = button.get()) b->interactable = IsActive;
     if (Image* back = ButtonBackImage.get()) back->sprite = IsActive ? BackColorSprite : BackGreySprite;
@@ -53,6 +55,7 @@ void GUIUpgradeButton::UpdateButton() {
 }
 
 void GUIUpgradeButton::UI_UpgradeButtonClick() {
+    if (AtMaximum) return;  // nothing is sold past the maximum, and nothing is taken
     if (Animator* a = ButtonAnimator.get()) a->SetTrigger("Click");
     const std::string before = ShownText();
     // The purchase refreshes every button, this one included.
@@ -65,7 +68,7 @@ void GUIUpgradeButton::UI_UpgradeButtonClick() {
 std::string GUIUpgradeButton::ShownText() const {
     std::string text = UpgradeTypeName(UpgradeType);
     if (const Text* level = LevelText.get()) text += " " + level->text;
-    return text + " " + std::to_string(Price);
+    return text + " " + (AtMaximum ? std::string(kMaxText) : std::to_string(Price));
 }
 
 const char* UpgradeTypeName(tt::UpgradeType type) {

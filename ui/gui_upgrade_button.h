@@ -20,7 +20,8 @@ public:
     tt::UpgradeType UpgradeType = tt::UpgradeType::CastleHP;  // which upgrade the button buys
     Ref<Text> LevelText;                                      // "LEVEL n", the stored level
     Ref<Text> PriceText;                                      // the price followed by " <sprite=0>" (the coin icon)
-    bool IsActive = false;                                    // the player has at least Price coins
+    bool IsActive = false;                                    // affordable: below its maximum, at least Price coins
+    bool AtMaximum = false;                                   // the level is at the upgrade's cap: MAX, not sold
     Ref<GameObject> PopupPanelGO;                             // shown only while affordable
     Ref<Image> ButtonBackImage;                               // background: colour or grey sprite
     Ref<Image> ButtonIconImage;                               // icon: colour or grey sprite
@@ -30,14 +31,19 @@ public:
     std::string IconGreySprite;                               // icon when not
     Ref<Animator> ButtonAnimator;                             // plays the "Click" press animation
 
-    // Buys the upgrade at the price last shown; an unaffordable button takes no click. Logs
+    // What the price shows at the upgrade's maximum.
+    static constexpr const char* kMaxText = "MAX";
+
+    // Buys the upgrade at the price last shown; an unaffordable button, or one at its maximum,
+    // takes no click. Logs
     // "Upgrade bought: " and what the button showed before and after, e.g.
     // "Upgrade bought: CastleHP LEVEL 0 100 -> LEVEL 1 101".
     void UI_UpgradeButtonClick();
     // Refreshes level, price and affordability from the progress and the prices.
     void UpdateButton();
     int price() const { return Price; }
-    // What the button shows, for the log: its type, level text and price, "CastleHP LEVEL 0 100".
+    // What the button shows, for the log: its type, level text and price, "CastleHP LEVEL 0 100"
+    // ("UnitSpeed LEVEL 100 MAX" at the maximum).
     std::string ShownText() const;
 
     void Awake() override;

@@ -141,6 +141,9 @@ Sequence EnemySpawner::SpawnWave() {
     Log::Info("SpawnNextWavePercentage " + FormatFloat(spawnNextWavePercentage));
 
     while (unitsCounter < asset.NumberOfEnemies) {
+        // At the cap the wave waits until enemies die: a wave of any size costs the memory and
+        // the frame time of kMaxLiveEnemies at most, and still releases every enemy it holds.
+        while (LiveEnemies() >= kMaxLiveEnemies) co_await Wait::NextFrame();
         SpawnUnit(wave, path);
         unitsCounter += 1;
         float delay = asset.EnemyDelay;
@@ -155,6 +158,12 @@ Sequence EnemySpawner::SpawnWave() {
     }
     spawningInProgressCount -= 1;
     if (!nextWaveStarted) StartNextWave();
+}
+
+int EnemySpawner::LiveEnemies() {
+    // Enemies destroyed by other means (the level going away) no longer count.
+    std::erase_if(allEnemies, [](const Ref<EnemyUnit>& e) { return !e; });
+    return static_cast<int>(allEnemies.size());
 }
 
 void EnemySpawner::SpawnUnit(const WavePathData& wavePathData, const Ref<BezierPathComponent>& path) {

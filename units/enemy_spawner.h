@@ -76,6 +76,8 @@ public:
     Sequence SpawnWave();
     // One enemy of the wave's template under EnemySpawnPoint, started on `path`.
     void SpawnUnit(const WavePathData& wavePathData, const Ref<BezierPathComponent>& path);
+    // Enemies counted as alive now (those destroyed with the level dropped first).
+    int LiveEnemies();
     // Every dying enemy reports here; the last one of the level ends it.
     void RemoveAndDestroyEnemyUnit(EnemyUnit* enemyUnit);
     // Reports the win when every wave is released and no enemy is left.
@@ -95,6 +97,11 @@ public:
     static constexpr float kBonusCoinInterval = 0.03f;
     // Seconds a dead enemy's body stays before it is destroyed.
     static constexpr float kBodyLifetime = 1.0f;
+    // Enemies alive at once, at most; a wave waits at the cap until some die. The overload run
+    // (ten times the enemies of level index 11, released ten times as fast) peaks at 239 alive,
+    // where a whole simulation frame takes 0.49 ms on average and 1.8 ms at worst against its
+    // 10 ms goal, and the physics step is measured with 750 enemies: 250 stays inside both.
+    static constexpr int kMaxLiveEnemies = 250;
 
 private:
     // Hears "PostGameStateChange" while enabled.

@@ -37,6 +37,11 @@ std::string EnemyWaveSO::AssetPath(std::string_view name) {
 std::shared_ptr<EnemyWaveSO> EnemyWaveSO::Load(std::string_view name) {
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
+    // A name is a file in waves/, never a path that leads out of it.
+    if (!Paths::IsPlainName(name))
+        throw ContentError(
+            Paths::ContentPath() + "/waves", {},
+            "the wave name \"" + std::string(name) + "\" is not a plain name (no path separator, no \"..\")");
     std::shared_ptr<EnemyWaveSO> wave = LoadFile(AssetPath(name));
     wave->name = std::string(name);
     cache.emplace(std::string(name), wave);
@@ -44,7 +49,7 @@ std::shared_ptr<EnemyWaveSO> EnemyWaveSO::Load(std::string_view name) {
 }
 
 std::shared_ptr<EnemyWaveSO> EnemyWaveSO::LoadFile(const std::string& file) {
-    if (!FileIo::FileExists(file)) throw ContentError(file, {}, "the wave file does not exist");
+    if (!FileIo::PathExists(file)) throw ContentError(file, {}, "the wave file does not exist");
     const nlohmann::json root = ReadJsonFile(file);
     auto wave = std::make_shared<EnemyWaveSO>();
     JsonFields fields(root, file);
@@ -65,12 +70,18 @@ void EnemyWaveSO::ReadFields(JsonFields& in) {
 }
 
 void EnemyWaveSO::CheckValues(const FieldChecks& check) const {
+    using L = ContentLimits;
+    // Bounded waits: a level made of them always ends.
     check.NotNegative("WaveDelay", WaveDelay);
+    check.AtMost("WaveDelay", WaveDelay, L::kMaxSeconds);
     check.NotEmpty("EnemyPrefab", EnemyPrefab);
     check.NotNegative("EnemyDelay", EnemyDelay);
+    check.AtMost("EnemyDelay", EnemyDelay, L::kMaxSeconds);
     check.NotNegative("EnemyDelayVariation", EnemyDelayVariation);
+    check.AtMost("EnemyDelayVariation", EnemyDelayVariation, L::kMaxSeconds);
     // A wave in content that releases nobody is a mistake: it would only delay the next wave.
     check.AtLeast("NumberOfEnemies", NumberOfEnemies, 1);
+    check.AtMost("NumberOfEnemies", NumberOfEnemies, L::kMaxCount);
 }
 
 void EnemyWaveSO::CheckReferences(const std::string& file) const {

@@ -1,14 +1,12 @@
 #include "platform/device/analytics.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
 #include "platform/engine/paths.h"
@@ -78,17 +76,8 @@ void FileAnalyticsBackend::GameFinished(bool completed, float score, std::string
 }
 
 void FileAnalyticsBackend::Append(const std::string& line) {
-    const std::string path = FilePath();
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (out) {
-        out << line << '\n';
-        out.close();
-    }
-    if (!out) {
-        const int err = errno;
-        Log::Error("analytics: cannot write " + path + (err ? std::string(": ") + std::strerror(err) : std::string()));
-    }
+    std::string error;
+    if (!FileIo::AppendToFile(FilePath(), line + '\n', &error, kRotateAtBytes)) Log::Error("analytics: " + error);
 }
 
 void Analytics::SetBackend(std::unique_ptr<IAnalyticsBackend> backend) {

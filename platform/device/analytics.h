@@ -5,6 +5,9 @@
 //   {"event":"game_started","level":"0","time":"2026-12-22T23:59:59Z"}
 //   {"event":"game_finished","completed":true,"score":0.85,"level":"1","time":"..."}
 // A report never stops play: a file that cannot be written costs one error line in the log.
+// The file is opened as every file the game writes (no symbolic link, no FIFO, regular files
+// only), and past kRotateAtBytes it becomes analytics.jsonl.1, so at most two files are kept.
+#include <cstddef>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -38,6 +41,9 @@ public:
 
     // <persistent data>/analytics.jsonl, read at each report so a changed data folder is followed.
     static std::string FilePath();
+    // The size past which the file is kept as "<file>.1" and a new one started: about 6,000
+    // levels of reports.
+    static constexpr size_t kRotateAtBytes = 1u << 20;
 
 private:
     void Append(const std::string& line);

@@ -1,9 +1,11 @@
 #include "platform/engine/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,9 +21,19 @@ FileIo::WriteFault& WriteFaultHook() {
     return hook;
 }
 
-// A reset mends the disk a test left failing; registered once, before main.
-[[maybe_unused]] const bool kResetRegistered =
-    (Engine::AddResetHook([] { FileIo::SetWriteFaultForTesting(nullptr); }), true);
+// Gives the random part of temporary names while a test fixes them; empty in normal play.
+FileIo::TemporarySuffix& TemporarySuffixHook() {
+    static FileIo::TemporarySuffix hook;
+    return hook;
+}
+
+// A reset mends the disk a test left failing and forgets a fixed temporary name; registered
+// once, before main.
+[[maybe_unused]] const bool kResetRegistered = (Engine::AddResetHook([] {
+                                                   FileIo::SetWriteFaultForTesting(nullptr);
+                                                   FileIo::SetTemporarySuffixForTesting(nullptr);
+                                               }),
+                                               true);
 
 // Told of every file replaced or renamed; empty unless the data folder needs copying elsewhere.
 FileIo::WrittenHook& WrittenHookSlot() {
@@ -33,10 +45,32 @@ void TellWritten(const std::string& path) {
     if (const FileIo::WrittenHook& hook = WrittenHookSlot()) hook(path);
 }
 
-bool Fail(std::string* error, std::string_view what, const std::string& path, int errorNumber) {
-    if (error) *error = std::string(what) + " " + path + ": " + std::strerror(errorNumber);
+bool FailWith(std::string* error, std::string_view what, const std::string& path, const std::string& reason) {
+    if (error) *error = std::string(what) + " " + path + ": " + reason;
     return false;
 }
+
+bool Fail(std::string* error, std::string_view what, const std::string& path, int errorNumber) {
+    return FailWith(error, what, path, std::strerror(errorNumber));
+}
+
+bool SetFault(FileIo::ReadFault* fault, FileIo::ReadFault kind) {
+    if (fault) *fault = kind;
+    return false;
+}
+
+const char* KindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) return "a regular file";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+std::string NotRegular(mode_t mode) { return std::string("it is ") + KindOfMode(mode) + ", not a regular file"; }
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -74,10 +108,38 @@ bool FlushToDisk(int fd, size_t size, const std::string& path, std::string* erro
     return true;
 }
 
-// Writes and flushes the temporary file; on failure it is closed and removed.
-bool WriteTemporary(const std::string& tmp, std::string_view bytes, std::string* error) {
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(error, "cannot create", tmp, errno);
+// Sixteen hex digits from the system's random source, so that nobody can plant a file, a link
+// or a folder under the next temporary name ahead of the game.
+std::string RandomSuffix() {
+    if (const FileIo::TemporarySuffix& hook = TemporarySuffixHook()) return hook();
+    static std::random_device source;
+    const uint64_t bits = (static_cast<uint64_t>(source()) << 32) ^ source();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
+}
+
+// A new temporary file beside `path`, created by this call alone: O_EXCL refuses anything already
+// at the name (a link included, dangling or not) and O_NOFOLLOW any link. A taken name is tried
+// again with another suffix a few times. Returns the descriptor, or -1 with `error` set.
+int CreateTemporary(const std::string& path, std::string& tmp, std::string* error) {
+    constexpr int kAttempts = 8;
+    int errorNumber = EEXIST;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        tmp = path + ".tmp-" + RandomSuffix();
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        errorNumber = errno;
+        if (errorNumber != EEXIST) break;
+    }
+    Fail(error, "cannot create", tmp, errorNumber);
+    return -1;
+}
+
+// Writes and flushes a new temporary file; on failure it is closed and removed.
+bool WriteTemporary(const std::string& path, std::string& tmp, std::string_view bytes, std::string* error) {
+    const int fd = CreateTemporary(path, tmp, error);
+    if (fd < 0) return false;
     bool ok = WriteAll(fd, bytes, tmp, error) && FlushToDisk(fd, bytes.size(), tmp, error);
     if (::close(fd) != 0 && ok) ok = Fail(error, "cannot close", tmp, errno);
     if (!ok) ::unlink(tmp.c_str());
@@ -102,44 +164,139 @@ std::string UtcStamp(std::time_t utcNow) {
     return std::string(text, n);
 }
 
-}  // namespace
+std::string TooLargeText(uint64_t size, size_t maxBytes) {
+    return "it holds " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+           " such a file may hold";
+}
 
-bool FileIo::ReadWholeFile(const std::string& path, std::string& out, std::string* error) {
-    out.clear();
-    // O_NONBLOCK keeps a pipe or device planted at `path` from hanging the game; it has no
-    // effect on regular files, and anything else is refused below.
+// Opens a regular file for reading: O_NONBLOCK keeps a FIFO or device planted at `path` from
+// hanging the game (no effect on regular files), and anything but a regular file or one above
+// `maxBytes` is refused before a byte is read. Returns the descriptor and its size, or -1.
+int OpenForReading(const std::string& path, size_t maxBytes, uint64_t& size, std::string* error,
+                   FileIo::ReadFault* fault) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Fail(error, "cannot open", path, errno);
+    if (fd < 0) {
+        const int errorNumber = errno;
+        SetFault(fault, errorNumber == ENOENT ? FileIo::ReadFault::Missing : FileIo::ReadFault::Refused);
+        Fail(error, "cannot open", path, errorNumber);
+        return -1;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int errorNumber = errno;
         ::close(fd);
-        return Fail(error, "cannot read", path, errorNumber);
+        SetFault(fault, FileIo::ReadFault::Refused);
+        Fail(error, "cannot read", path, errorNumber);
+        return -1;
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return Fail(error, "cannot read", path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        SetFault(fault, FileIo::ReadFault::NotRegular);
+        FailWith(error, "cannot read", path, NotRegular(info.st_mode));
+        return -1;
     }
+    size = static_cast<uint64_t>(info.st_size);
+    if (size > maxBytes) {
+        ::close(fd);
+        SetFault(fault, FileIo::ReadFault::TooLarge);
+        FailWith(error, "cannot read", path, TooLargeText(size, maxBytes));
+        return -1;
+    }
+    return fd;
+}
+
+// One read(2), retried when a signal interrupts it. Returns bytes read or -1 (errno).
+ssize_t ReadSome(int fd, char* buffer, size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
+}  // namespace
+
+bool FileIo::ReadWholeFile(const std::string& path, std::string& out, std::string* error, size_t maxBytes,
+                           ReadFault* fault) {
+    out.clear();
+    SetFault(fault, ReadFault::None);
+    uint64_t size = 0;
+    const int fd = OpenForReading(path, maxBytes, size, error, fault);
+    if (fd < 0) return false;
+    // The size is only a hint (the file may change while it is read); the cap is kept as read.
+    out.reserve(static_cast<size_t>(std::min<uint64_t>(size, 64u << 20)));
     char buffer[8192];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
         if (n < 0) {
             const int errorNumber = errno;
             ::close(fd);
             out.clear();
+            SetFault(fault, ReadFault::Refused);
             return Fail(error, "cannot read", path, errorNumber);
         }
         if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            out.clear();
+            SetFault(fault, ReadFault::TooLarge);
+            return FailWith(error, "cannot read", path, TooLargeText(out.size() + static_cast<size_t>(n), maxBytes));
+        }
         out.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
     return true;
 }
 
+bool FileIo::ReadLines(const std::string& path, size_t maxBytes, size_t maxLineBytes,
+                       const std::function<bool(std::string_view line)>& onLine, std::string* error, ReadFault* fault) {
+    SetFault(fault, ReadFault::None);
+    uint64_t size = 0;
+    const int fd = OpenForReading(path, maxBytes, size, error, fault);
+    if (fd < 0) return false;
+    std::string line;
+    size_t lineNo = 1;
+    size_t total = 0;
+    char buffer[65536];
+    auto stop = [&](bool result) {
+        ::close(fd);
+        return result;
+    };
+    for (;;) {
+        const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            SetFault(fault, ReadFault::Refused);
+            return stop(Fail(error, "cannot read", path, errno));
+        }
+        if (n == 0) break;
+        total += static_cast<size_t>(n);
+        if (total > maxBytes) {
+            SetFault(fault, ReadFault::TooLarge);
+            return stop(FailWith(error, "cannot read", path, TooLargeText(total, maxBytes)));
+        }
+        for (const char* p = buffer; p < buffer + n;) {
+            const char* end = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(buffer + n - p)));
+            const char* until = end ? end : buffer + n;
+            if (line.size() + static_cast<size_t>(until - p) > maxLineBytes) {
+                SetFault(fault, ReadFault::TooLarge);
+                return stop(FailWith(
+                    error, "cannot read", path,
+                    "line " + std::to_string(lineNo) + " is longer than " + std::to_string(maxLineBytes) + " bytes"));
+            }
+            line.append(p, until);
+            if (!end) break;
+            if (!onLine(line)) return stop(false);
+            line.clear();
+            ++lineNo;
+            p = end + 1;
+        }
+    }
+    if (!line.empty() && !onLine(line)) return stop(false);
+    return stop(true);
+}
+
 bool FileIo::WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
-    const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-    if (!WriteTemporary(tmp, bytes, error)) return false;
+    std::string tmp;
+    if (!WriteTemporary(path, tmp, bytes, error)) return false;
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         const int errorNumber = errno;
         ::unlink(tmp.c_str());
@@ -150,6 +307,68 @@ bool FileIo::WriteFileAtomic(const std::string& path, std::string_view bytes, st
     return true;
 }
 
+int FileIo::OpenForWriting(const std::string& path, WriteMode mode, std::string* error) {
+    const int flags =
+        O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (mode == WriteMode::Append ? O_APPEND : 0);
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        const int errorNumber = errno;
+        // A link (ELOOP), a FIFO nobody reads (ENXIO) or a folder (EISDIR): say what is there.
+        const std::string kind = KindOf(path);
+        const bool named = (errorNumber == ELOOP || errorNumber == ENXIO || errorNumber == EISDIR) &&
+                           kind != "nothing" && kind != "a regular file";
+        if (named) FailWith(error, "cannot write", path, "it is " + kind + ", not a regular file");
+        else Fail(error, "cannot open", path, errorNumber);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int errorNumber = errno;
+        ::close(fd);
+        Fail(error, "cannot write", path, errorNumber);
+        return -1;
+    }
+    // A FIFO with a reader, or a device, opens; nothing is written to it.
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        FailWith(error, "cannot write", path, NotRegular(info.st_mode));
+        return -1;
+    }
+    if (mode == WriteMode::Replace && ::ftruncate(fd, 0) != 0) {
+        const int errorNumber = errno;
+        ::close(fd);
+        Fail(error, "cannot empty", path, errorNumber);
+        return -1;
+    }
+    // A regular file: writes may block as they always do on a disk.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+}
+
+bool FileIo::AppendToFile(const std::string& path, std::string_view bytes, std::string* error, size_t rotateAtBytes) {
+    int fd = OpenForWriting(path, WriteMode::Append, error);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (rotateAtBytes > 0 && ::fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) >= rotateAtBytes) {
+        ::close(fd);
+        if (!RenameFile(path, path + ".1", error)) return false;
+        fd = OpenForWriting(path, WriteMode::Append, error);
+        if (fd < 0) return false;
+    }
+    bool ok = WriteAll(fd, bytes, path, error);
+    if (::close(fd) != 0 && ok) ok = Fail(error, "cannot close", path, errno);
+    return ok;
+}
+
+bool FileIo::WriteFileInPlace(const std::string& path, std::string_view bytes, std::string* error) {
+    const int fd = OpenForWriting(path, WriteMode::Replace, error);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes, path, error);
+    if (::close(fd) != 0 && ok) ok = Fail(error, "cannot close", path, errno);
+    return ok;
+}
+
 bool FileIo::FileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -158,6 +377,12 @@ bool FileIo::FileExists(const std::string& path) {
 bool FileIo::PathExists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string FileIo::KindOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return "nothing";
+    return KindOfMode(info.st_mode);
 }
 
 bool FileIo::RenameFile(const std::string& from, const std::string& to, std::string* error) {
@@ -193,6 +418,8 @@ bool FileIo::MoveAside(const std::string& path, std::string_view tag, std::strin
 }
 
 void FileIo::SetWriteFaultForTesting(WriteFault fault) { WriteFaultHook() = std::move(fault); }
+
+void FileIo::SetTemporarySuffixForTesting(TemporarySuffix suffix) { TemporarySuffixHook() = std::move(suffix); }
 
 void FileIo::SetWrittenHook(WrittenHook hook) { WrittenHookSlot() = std::move(hook); }
 

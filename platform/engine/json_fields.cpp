@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/file_io.h"
+#include "platform/engine/paths.h"
 
 namespace tt {
 namespace {
@@ -185,6 +186,14 @@ private:
     std::vector<Frame> frames_;
 };
 
+// "cannot read <file>: it is a folder, ..." as "cannot read: it is a folder, ...": the message
+// names the file at its start already.
+std::string WithoutPath(std::string error, const std::string& file) {
+    const std::string named = " " + file + ":";
+    if (const std::size_t at = error.find(named); at != std::string::npos) error.erase(at, named.size() - 1);
+    return error;
+}
+
 }  // namespace
 
 ContentError::ContentError(std::string file, std::string path, std::string reason)
@@ -209,10 +218,13 @@ std::string JsonIndexPath(std::string_view parent, std::size_t index) {
 }
 
 json ReadJsonFile(const std::string& file) {
-    if (!FileIo::FileExists(file)) FailAt(file, {}, "the file does not exist");
     std::string text;
     std::string error;
-    if (!FileIo::ReadWholeFile(file, text, &error)) FailAt(file, {}, "the file cannot be read: " + error);
+    FileIo::ReadFault fault = FileIo::ReadFault::None;
+    if (!FileIo::ReadWholeFile(file, text, &error, kMaxContentFileBytes, &fault)) {
+        if (fault == FileIo::ReadFault::Missing) FailAt(file, {}, "the file does not exist");
+        FailAt(file, {}, WithoutPath(error, file));
+    }
     StructureCheck check;
     json::sax_parse(text, &check);
     if (!check.fault.empty()) FailAt(file, check.faultPath, check.fault);
@@ -339,6 +351,19 @@ FieldChecks::FieldChecks(std::string file, std::string path) : file_(std::move(f
 
 void FieldChecks::AtLeast(std::string_view key, int32_t value, int32_t min) const {
     if (value < min) Fail(key, "must be at least " + std::to_string(min) + ", got " + std::to_string(value));
+}
+
+void FieldChecks::AtMost(std::string_view key, int32_t value, int32_t max) const {
+    if (value > max) Fail(key, "must be at most " + std::to_string(max) + ", got " + std::to_string(value));
+}
+
+void FieldChecks::AtMost(std::string_view key, float value, float max) const {
+    if (value > max) Fail(key, "must be at most " + NumberText(max) + ", got " + NumberText(value));
+}
+
+void FieldChecks::PlainName(std::string_view key, const std::string& value) const {
+    if (!Paths::IsPlainName(value))
+        Fail(key, "must be a plain name (no path separator, no \"..\"), got \"" + value + "\"");
 }
 
 void FieldChecks::NotNegative(std::string_view key, float value) const {

@@ -44,7 +44,12 @@ std::string JsonKeyPath(std::string_view parent, std::string_view key);
 // "parent[index]".
 std::string JsonIndexPath(std::string_view parent, std::size_t index);
 
-// The file parsed as JSON. A file that is missing, unreadable or not valid JSON throws.
+// The most a content file may hold. The shipped files hold a few kilobytes; a larger one is not
+// content, and is refused before it is read.
+constexpr std::size_t kMaxContentFileBytes = 1u << 20;
+
+// The file parsed as JSON. A file that is missing, not a regular file, unreadable, larger than
+// kMaxContentFileBytes or not valid JSON throws, naming what is at the path and why.
 nlohmann::json ReadJsonFile(const std::string& file);
 
 // Reads the fields of one JSON object. A key the object leaves out keeps the value passed in;
@@ -103,12 +108,16 @@ public:
     explicit FieldChecks(std::string file, std::string path = {});
 
     void AtLeast(std::string_view key, int32_t value, int32_t min) const;  // "must be at least 1, got 0"
+    void AtMost(std::string_view key, int32_t value, int32_t max) const;   // "must be at most 10000, got 20000"
     void NotNegative(std::string_view key, float value) const;             // "must not be negative, got -1"
+    void AtMost(std::string_view key, float value, float max) const;       // "must be at most 600, got 3e+38"
     void Positive(std::string_view key, float value) const;                // "must be greater than 0, got 0"
     void Within(std::string_view key, float value, float lo, float hi) const;
     // `value` (at `key`) must not exceed `other` (at `otherKey`).
     void NotAbove(std::string_view key, float value, std::string_view otherKey, float other) const;
     void NotEmpty(std::string_view key, const std::string& value) const;
+    // A name that becomes part of a file name in a content folder: no path separator, no "..".
+    void PlainName(std::string_view key, const std::string& value) const;
     template <class T>
     void NotEmpty(std::string_view key, const std::vector<T>& value) const {
         if (value.empty()) Fail(key, "must not be empty");

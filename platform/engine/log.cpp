@@ -1,7 +1,11 @@
 #include "platform/engine/log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <unistd.h>
+
+#include "platform/engine/file_io.h"
 
 namespace tt {
 namespace {
@@ -11,6 +15,10 @@ struct LogState {
     LogLevel stderrLevel = LogLevel::Info;
     bool stderrEnabled = true;
     std::vector<LogCapture*> captures;
+    // The last line written, and how many times in a row it has come.
+    LogLevel lastLevel = LogLevel::Info;
+    std::string lastText;
+    int64_t inARow = 0;
 };
 
 LogState& State() {
@@ -33,27 +41,59 @@ const char* LogLevelName(LogLevel level) {
     return "?";
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
-    LogState& s = State();
+namespace {
+
+// To standard error (at or above its level) and to the file.
+void Emit(LogState& s, LogLevel level, std::string_view text) {
     if (s.stderrEnabled && level >= s.stderrLevel) WriteLine(stderr, level, text);
     if (s.file) {
         WriteLine(s.file, level, text);
         std::fflush(s.file);
     }
-    for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
 }
 
-bool Log::OpenFile(const std::string& path) {
+// The count of the lines of a burst that were not written.
+void EmitBurstCount(LogState& s) {
+    const int64_t unwritten = s.inARow - Log::kBurstShown;
+    if (unwritten <= 0) return;
+    Emit(s, s.lastLevel, "(the line above was repeated " + std::to_string(unwritten) + " more times)");
+    s.inARow = Log::kBurstShown;
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    LogState& s = State();
+    for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
+    if (s.inARow > 0 && level == s.lastLevel && text == s.lastText) {
+        if (++s.inARow > kBurstShown) return;
+    } else {
+        EmitBurstCount(s);
+        s.lastLevel = level;
+        s.lastText = text;
+        s.inARow = 1;
+    }
+    Emit(s, level, text);
+}
+
+void Log::Flush() { EmitBurstCount(State()); }
+
+bool Log::OpenFile(const std::string& path, std::string* error) {
     CloseFile();
-    State().file = std::fopen(path.c_str(), "a");
-    if (!State().file) {
-        std::fprintf(stderr, "[error] cannot open log file %s\n", path.c_str());
+    std::string why;
+    const int fd = FileIo::OpenForWriting(path, FileIo::WriteMode::Append, &why);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+    if (!file) {
+        if (fd >= 0) ::close(fd);
+        if (error) *error = why.empty() ? "cannot open " + path : why;
         return false;
     }
+    State().file = file;
     return true;
 }
 
 void Log::CloseFile() {
+    Flush();
     if (State().file) std::fclose(State().file);
     State().file = nullptr;
 }

@@ -50,6 +50,11 @@ void Paths::SetPersistentDataPath(std::string path) {
 }
 
 const std::string& Paths::ContentPath() { return ContentDir(); }
+
+bool Paths::IsPlainName(std::string_view name) {
+    return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
 void Paths::SetContentPath(std::string path) { ContentDir() = std::move(path); }
 
 }  // namespace tt

@@ -1,9 +1,14 @@
 #include "platform/input/recording.h"
 
+#include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <utility>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -37,9 +42,9 @@ struct RecorderState {
     int64_t lastAppliedFrame = 0;
 
     bool recording = false;
-    std::ofstream out;        // the recording being written, one flushed line per event
-    std::string outPath;      // for the error message of a failed write
-    int64_t recordStart = 0;  // frame count when recording started; frames are written relative to it
+    std::FILE* out = nullptr;  // the recording being written, one flushed line per event
+    std::string outPath;       // for the error message of a failed write
+    int64_t recordStart = 0;   // frame count when recording started; frames are written relative to it
 
     bool replaying = false;
     InputRecording replay;    // the recording being played back
@@ -75,14 +80,19 @@ int64_t LandingFrame() {
     return R().lastAppliedFrame >= now ? now + 1 : now;
 }
 
+void CloseOut(RecorderState& r) {
+    if (r.out) std::fclose(r.out);
+    r.out = nullptr;
+}
+
 void WriteLine(const std::string& line) {
     RecorderState& r = R();
-    r.out << line << '\n';
-    r.out.flush();
-    if (!r.out) {
+    const bool written =
+        std::fputs(line.c_str(), r.out) >= 0 && std::fputc('\n', r.out) != EOF && std::fflush(r.out) == 0;
+    if (!written) {
         Log::Error("Input recording: cannot write " + r.outPath + "; recording stopped");
         r.recording = false;
-        r.out.close();
+        CloseOut(r);
     }
 }
 
@@ -116,22 +126,46 @@ void InstallHook() {
     Engine::AddResetHook([] { InputRecorder::ResetForTesting(); });
 }
 
+// A whole number in [lo, hi], or nothing: a frame or an id beyond what the recorder writes.
+std::optional<int64_t> WholeNumber(const json& v, int64_t lo, int64_t hi) {
+    if (v.is_number_unsigned()) {
+        const uint64_t u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(hi)) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (!v.is_number_integer()) return std::nullopt;
+    const int64_t i = v.get<int64_t>();
+    if (i < lo || i > hi) return std::nullopt;
+    return i;
+}
+
+// A coordinate the recorder can write: the double of a finite float.
+std::optional<float> Coordinate(const json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!(std::fabs(d) <= FLT_MAX)) return std::nullopt;
+    return static_cast<float>(d);
+}
+
 std::optional<RecordedInput> ParseEventObject(const json& j) {
-    if (!j.is_object() || !j.contains("frame") || !j["frame"].is_number_integer() || !j.contains("type") ||
-        !j["type"].is_string())
-        return std::nullopt;
+    if (!j.is_object() || !j.contains("frame") || !j.contains("type") || !j["type"].is_string()) return std::nullopt;
+    const std::optional<int64_t> frame = WholeNumber(j["frame"], 0, INT64_MAX - 1);
     const std::optional<InputEventType> type = EventTypeFromName(j["type"].get<std::string>());
-    if (!type) return std::nullopt;
+    if (!frame || !type) return std::nullopt;
     RecordedInput r;
-    r.frame = j["frame"].get<int64_t>();
+    r.frame = *frame;
     r.event.type = *type;
     if (IsPointer(*type)) {
-        if (!j.contains("x") || !j["x"].is_number() || !j.contains("y") || !j["y"].is_number()) return std::nullopt;
+        if (!j.contains("x") || !j.contains("y")) return std::nullopt;
         // Written as the double of the float, so the float comes back exactly.
-        r.event.position = {static_cast<float>(j["x"].get<double>()), static_cast<float>(j["y"].get<double>())};
+        const std::optional<float> x = Coordinate(j["x"]);
+        const std::optional<float> y = Coordinate(j["y"]);
+        if (!x || !y) return std::nullopt;
+        r.event.position = {*x, *y};
         if (j.contains("id")) {
-            if (!j["id"].is_number_integer()) return std::nullopt;
-            r.event.pointerId = j["id"].get<int>();
+            const std::optional<int64_t> id = WholeNumber(j["id"], INT_MIN, INT_MAX);
+            if (!id) return std::nullopt;
+            r.event.pointerId = static_cast<int>(*id);
         }
         return r;
     }
@@ -142,35 +176,93 @@ std::optional<RecordedInput> ParseEventObject(const json& j) {
     return r;
 }
 
-bool ParseHeader(const json& j, InputRecording& rec) {
-    if (!j.is_object() || !j.contains("seed") || !j["seed"].is_number_unsigned()) return false;
+// The key under which the header keeps the starting record.
+constexpr const char* kProgressKey = "progress";
+
+// Fills `rec` from the header line; the reason when it is not one.
+std::string ParseHeader(const json& j, InputRecording& rec) {
+    if (!j.is_object() || !j.contains("seed") || !j["seed"].is_number_unsigned())
+        return "the first line must be {\"seed\":N}";
     rec.seed = j["seed"].get<uint64_t>();
     for (const auto& [key, value] : j.items()) {
         if (key == "seed") continue;
+        if (key == kProgressKey) {
+            if (!value.is_object()) return "the header's \"progress\" must be a JSON object";
+            rec.progress = value.dump();
+            continue;
+        }
         rec.options[key] = value.is_string() ? value.get<std::string>() : value.dump();
     }
-    return true;
+    return {};
 }
 
-bool Fail(std::string* error, size_t lineNo, const std::string& why) {
-    if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
-    return false;
-}
+// Reads a recording one line at a time: the header, the events, the end line. Lines are kept
+// only as events, so memory follows the events and never the file's size.
+class RecordingReader {
+public:
+    explicit RecordingReader(std::string* error) : error_(error) {}
 
-// One line after the header: an event or the end line.
-bool ParseBodyLine(const std::string& line, size_t lineNo, InputRecording& rec, std::string* error) {
-    if (rec.endFrame) return Fail(error, lineNo, "text after the end line");
-    const json j = json::parse(line, nullptr, false);
-    if (j.is_object() && j.size() == 1 && j.contains("end") && j["end"].is_number_integer()) {
-        rec.endFrame = j["end"].get<int64_t>();
+    bool Line(std::string_view line) {
+        ++lineNo_;
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) return true;
+        const json j = json::parse(line.begin(), line.end(), nullptr, false);
+        if (!haveHeader_) {
+            if (const std::string why = ParseHeader(j, rec_); !why.empty()) return Fail(why);
+            haveHeader_ = true;
+            return true;
+        }
+        if (rec_.endFrame) return Fail("text after the end line");
+        if (j.is_object() && j.size() == 1 && j.contains("end")) {
+            const std::optional<int64_t> end = WholeNumber(j["end"], 0, INT64_MAX - 1);
+            if (!end) return Fail("the end line needs a frame count of 0 or more");
+            rec_.endFrame = *end;
+            return true;
+        }
+        const std::optional<RecordedInput> ev = ParseEventObject(j);
+        if (!ev) return Fail("not an input event");
+        if (!rec_.events.empty() && ev->frame < rec_.events.back().frame) return Fail("frame goes backwards");
+        rec_.events.push_back(*ev);
         return true;
     }
-    const std::optional<RecordedInput> ev = ParseEventObject(j);
-    if (!ev) return Fail(error, lineNo, "not an input event");
-    if (!rec.events.empty() && ev->frame < rec.events.back().frame) return Fail(error, lineNo, "frame goes backwards");
-    rec.events.push_back(*ev);
-    return true;
-}
+
+    // The recording, once every line has been read; checks what only the whole can show.
+    std::optional<InputRecording> Finish() {
+        if (!haveHeader_) return Failed("no {\"seed\":N} line");
+        // A file cut short (a crash, a full disk, a copy stopped half-way) replays to another
+        // state, or runs for ever: only the recorder's own end line marks a whole recording.
+        if (!rec_.endFrame) return Failed("no end line: the recording is incomplete");
+        const int64_t lastEvent = rec_.events.empty() ? 0 : rec_.events.back().frame;
+        // The recorder writes the last frame's events for the frame after the end.
+        if (lastEvent > *rec_.endFrame + 1)
+            return Failed("an event at frame " + std::to_string(lastEvent) + " lies beyond the end (frame " +
+                          std::to_string(*rec_.endFrame) + ")");
+        if (*rec_.endFrame - lastEvent > InputRecorder::kMaxTailFrames) {
+            const int64_t capped = lastEvent + InputRecorder::kMaxTailFrames;
+            rec_.warning = "the end (frame " + std::to_string(*rec_.endFrame) + ") lies more than " +
+                           std::to_string(InputRecorder::kMaxTailFrames) + " frames after the last event (frame " +
+                           std::to_string(lastEvent) + "); the replay stops at frame " + std::to_string(capped);
+            rec_.endFrame = capped;
+        }
+        return std::move(rec_);
+    }
+
+    size_t lineNo() const { return lineNo_; }
+
+private:
+    bool Fail(const std::string& why) {
+        if (error_) *error_ = "line " + std::to_string(lineNo_) + ": " + why;
+        return false;
+    }
+    std::nullopt_t Failed(const std::string& why) {
+        Fail(why);
+        return std::nullopt;
+    }
+
+    std::string* error_;
+    InputRecording rec_;
+    size_t lineNo_ = 0;
+    bool haveHeader_ = false;
+};
 
 }  // namespace
 
@@ -203,30 +295,26 @@ std::optional<RecordedInput> InputRecorder::ParseEvent(const std::string& line) 
     return ParseEventObject(json::parse(line, nullptr, false));
 }
 
-std::optional<InputRecording> InputRecorder::Parse(const std::string& text, std::string* error) {
-    InputRecording rec;
-    std::istringstream in(text);
-    std::string line;
-    size_t lineNo = 0;
-    bool haveHeader = false;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (!haveHeader) {
-            if (!ParseHeader(json::parse(line, nullptr, false), rec)) {
-                Fail(error, lineNo, "the first line must be {\"seed\":N}");
-                return std::nullopt;
-            }
-            haveHeader = true;
-            continue;
-        }
-        if (!ParseBodyLine(line, lineNo, rec, error)) return std::nullopt;
+std::optional<InputRecording> InputRecorder::Parse(std::string_view text, std::string* error) {
+    RecordingReader reader(error);
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (!reader.Line(text.substr(start, end - start))) return std::nullopt;
+        start = end + 1;
     }
-    if (!haveHeader) {
-        Fail(error, lineNo, "no {\"seed\":N} line");
+    return reader.Finish();
+}
+
+std::optional<InputRecording> InputRecorder::ReadFile(const std::string& path, std::string* error) {
+    RecordingReader reader(error);
+    std::string readError;
+    if (!FileIo::ReadLines(
+            path, kMaxRecordingBytes, kMaxLineBytes, [&](std::string_view line) { return reader.Line(line); },
+            &readError)) {
+        if (!readError.empty() && error) *error = readError;
         return std::nullopt;
     }
-    return rec;
+    return reader.Finish();
 }
 
 void InputRecorder::Inject(const InputEvent& e) {
@@ -237,13 +325,18 @@ void InputRecorder::Inject(const InputEvent& e) {
 }
 
 bool InputRecorder::StartRecording(const std::string& path, uint64_t seed,
-                                   const std::map<std::string, std::string>& options) {
+                                   const std::map<std::string, std::string>& options, const std::string& progress,
+                                   std::string* error) {
     StopRecording();
     RecorderState& r = R();
     InstallHook();
-    r.out.open(path, std::ios::out | std::ios::trunc);
+    std::string why;
+    const int fd = FileIo::OpenForWriting(path, FileIo::WriteMode::Replace, &why);
+    r.out = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
     if (!r.out) {
-        Log::Error("Input recording: cannot open " + path);
+        if (fd >= 0) ::close(fd);
+        if (error) *error = why.empty() ? "cannot open " + path : why;
+        else Log::Error("Input recording: cannot open " + path);
         return false;
     }
     r.outPath = path;
@@ -256,6 +349,10 @@ bool InputRecorder::StartRecording(const std::string& path, uint64_t seed,
         header.append(json(key).dump()).push_back(':');
         header.append(json(value).dump());
     }
+    if (!progress.empty()) {
+        header.append(",\"").append(kProgressKey).append("\":");
+        header.append(progress);
+    }
     header.push_back('}');
     WriteLine(header);
     return r.recording;
@@ -266,23 +363,20 @@ void InputRecorder::StopRecording() {
     if (!r.recording) return;
     WriteLine("{\"end\":" + std::to_string(Time::frameCount() - r.recordStart) + "}");
     r.recording = false;
-    r.out.close();
+    CloseOut(r);
 }
 
 bool InputRecorder::isRecording() { return R().recording; }
 
-std::optional<uint64_t> InputRecorder::StartReplay(const std::string& path) {
-    std::string text;
-    std::string error;
-    if (!FileIo::ReadWholeFile(path, text, &error)) {
-        Log::Error("Input replay: cannot read " + path + (error.empty() ? "" : ": " + error));
-        return std::nullopt;
-    }
-    std::optional<InputRecording> rec = Parse(text, &error);
+std::optional<uint64_t> InputRecorder::StartReplay(const std::string& path, std::string* error) {
+    std::string why;
+    std::optional<InputRecording> rec = ReadFile(path, &why);
     if (!rec) {
-        Log::Error("Input replay: " + path + " " + error);
+        if (error) *error = why;
+        else Log::Error("Input replay: " + path + " " + why);
         return std::nullopt;
     }
+    if (!rec->warning.empty()) Log::Warning("Input replay: " + path + ": " + rec->warning);
     const uint64_t seed = rec->seed;
     StartReplay(std::move(*rec));
     return seed;
@@ -311,6 +405,8 @@ bool InputRecorder::isReplaying() { return R().replaying; }
 
 const std::map<std::string, std::string>& InputRecorder::replayOptions() { return R().replay.options; }
 
+const std::string& InputRecorder::replayProgress() { return R().replay.progress; }
+
 size_t InputRecorder::pendingReplayEvents() {
     const RecorderState& r = R();
     return r.replaying ? r.replay.events.size() - r.nextEvent : 0;
@@ -319,7 +415,7 @@ size_t InputRecorder::pendingReplayEvents() {
 void InputRecorder::ResetForTesting() {
     RecorderState& r = R();
     r.recording = false;
-    if (r.out.is_open()) r.out.close();
+    CloseOut(r);
     StopReplay();
     r.quitAsked = false;
     r.lastAppliedFrame = Time::frameCount();

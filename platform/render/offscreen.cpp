@@ -8,6 +8,7 @@
 #include <stb_image_write.h>
 
 #include "platform/camera/screen.h"
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/render/gl.h"
 #include "platform/render/graphics_session.h"
@@ -136,8 +137,18 @@ bool SaveScreenshot(const std::string& path, int w, int h) {
         Log::Error("screenshot " + path + ": " + error);
         return false;
     }
-    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
-        Log::Error("screenshot " + path + ": cannot write the file");
+    // Encoded in memory and written through the file layer, which refuses a link, a FIFO or a
+    // device at `path` instead of following it or waiting on it.
+    std::string png;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4)) {
+        Log::Error("screenshot " + path + ": cannot encode the image");
+        return false;
+    }
+    if (!FileIo::WriteFileInPlace(path, png, &error)) {
+        Log::Error("screenshot: " + error);
         return false;
     }
     return true;

@@ -80,7 +80,8 @@ TEST(PlayerProgressCoins, AddAndSpend) {
         {0, false, 10, 10},
         {5, false, -10, -5},  // adding has no lower bound
         {INT_MAX, false, 1, INT_MAX},
-        {0, true, INT_MIN, INT_MAX},
+        {0, true, INT_MIN, 0},  // spending never pays the player
+        {1000, true, -138177, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.coins << (c.spend ? " spend " : " add ") << c.amount);
@@ -222,13 +223,15 @@ std::vector<PlayerProgress> RoundTripRecords() {
     a.ArrowDamageUpgradeLevel = 6;
     a.MoneyEarningsUpgradeLevel = 9;
     records.push_back(a);
-    PlayerProgress limits;  // the ends of every int, and doubles that are hard to print
-    limits.Level = INT_MIN;
+    PlayerProgress limits;  // the ends of every range play can make, and doubles that are hard to print
+    limits.Level = PlayerProgress::kMaxLevel;
     limits.globalLevelDoneCount = INT_MAX;
     limits.coins = INT_MAX;
-    limits.finishedTutorials = INT_MIN;
-    limits.MoneyEarningsUpgradeLevel = -1;
-    for (double quit : {0.1, 1.0 / 3.0, 5e-324, 1e300, 9223372036854775808.0, 1e21, 123456789.123456789, -2.5, -0.0}) {
+    limits.finishedTutorials = INT_MAX;
+    limits.CastleHpUpgradeLevel = PlayerProgress::kMaxUpgradeLevel;
+    limits.MoneyEarningsUpgradeLevel = PlayerProgress::kMaxUpgradeLevel;
+    // 5258964959.99 minutes lies in the last minute of year 9999.
+    for (double quit : {0.1, 1.0 / 3.0, 5e-324, 5258964959.99, 4503599627.370497, 123456789.123456789, -0.0}) {
         limits.appQuitTime = quit;
         records.push_back(limits);
     }
@@ -271,14 +274,17 @@ TEST(PlayerProgressJson, AcceptedTexts) {
              p.coins = 5;
              p.Level = 3;
          })},
-        {"{\"coins\":2147483647,\"Level\":-2147483648}", with([](PlayerProgress& p) {
+        {"{\"coins\":2147483647,\"Level\":-1}", with([](PlayerProgress& p) {
              p.coins = INT_MAX;
-             p.Level = INT_MIN;
+             p.Level = -1;
+         })},
+        {"{\"Level\":1000000,\"UnitSpeedUpgradeLevel\":1000000}", with([](PlayerProgress& p) {
+             p.Level = PlayerProgress::kMaxLevel;
+             p.UnitSpeedUpgradeLevel = PlayerProgress::kMaxUpgradeLevel;
          })},
         {"{\"appQuitTime\":1440}", with([](PlayerProgress& p) { p.appQuitTime = 1440; })},
-        {"{\"appQuitTime\":9223372036854775808}",
-         with([](PlayerProgress& p) { p.appQuitTime = 9223372036854775808.0; })},
-        {"{\"appQuitTime\":-1.5e2}", with([](PlayerProgress& p) { p.appQuitTime = -150; })},
+        {"{\"appQuitTime\":5.2e9}", with([](PlayerProgress& p) { p.appQuitTime = 5.2e9; })},
+        {"{\"appQuitTime\":1.5e2}", with([](PlayerProgress& p) { p.appQuitTime = 150; })},
         {" {\"coins\" : -0 }\n", Filled({})},
         {"{\"appQuitTime\":1e-500}", Filled({})},   // below the smallest double: 0
         {"{\"Coins\":5,\"level\":2}", Filled({})},  // keys are matched exactly
@@ -351,6 +357,26 @@ std::vector<RejectedJson> RejectedJsonTexts() {
         {"1e500 as an int", "{\"coins\":1e500}", E::OutOfRange},
         {"1e500 under an unknown key", "{\"x\":[1e500]}", E::OutOfRange},
         {"-2^63", "{\"Level\":-9223372036854775808}", E::OutOfRange},
+        // Values that fit their type but that no play can make.
+        {"Level -2", "{\"Level\":-2}", E::OutOfRange},
+        {"Level -5", "{\"Level\":-5}", E::OutOfRange},
+        {"Level -2^31", "{\"Level\":-2147483648}", E::OutOfRange},
+        {"Level past the last", "{\"Level\":1000001}", E::OutOfRange},
+        {"Level 2^31-1", "{\"Level\":2147483647}", E::OutOfRange},
+        {"negative coins", "{\"coins\":-1}", E::OutOfRange},
+        {"negative level count", "{\"globalLevelDoneCount\":-1}", E::OutOfRange},
+        {"negative tutorials", "{\"finishedTutorials\":-2147483648}", E::OutOfRange},
+        {"negative castle upgrade", "{\"CastleHpUpgradeLevel\":-1000000}", E::OutOfRange},
+        {"castle upgrade 2^31-1", "{\"CastleHpUpgradeLevel\":2147483647}", E::OutOfRange},
+        {"negative earnings upgrade", "{\"MoneyEarningsUpgradeLevel\":-1}", E::OutOfRange},
+        {"speed upgrade past the last", "{\"UnitSpeedUpgradeLevel\":1000001}", E::OutOfRange},
+        {"damage upgrade past the last", "{\"ArrowDamageUpgradeLevel\":1000001}", E::OutOfRange},
+        {"quit time before year one", "{\"appQuitTime\":-2.5}", E::OutOfRange},
+        {"quit time -1.5e2", "{\"appQuitTime\":-1.5e2}", E::OutOfRange},
+        {"quit time after year 9999", "{\"appQuitTime\":5258964961}", E::OutOfRange},
+        {"quit time 2^63", "{\"appQuitTime\":9223372036854775808}", E::OutOfRange},
+        {"quit time 1e21", "{\"appQuitTime\":1e21}", E::OutOfRange},
+        {"quit time 1e300", "{\"appQuitTime\":1e300}", E::OutOfRange},
         {"below -2^63", "{\"Level\":-9223372036854775809}", E::OutOfRange},
         {"2^63 as a bool", "{\"musicOn\":9223372036854775808}", E::WrongType},
         {"deep arrays", "{\"x\":" + Nested(100000, "[", "]") + "}", E::TooDeep},
@@ -475,13 +501,25 @@ TEST_F(SaveFolderTest, UnreadableFilesFromTheSameSecondAllSurvive) {
     EXPECT_EQ(NamesStartingWith("kwpp.unreadable-").size(), 3u);
 }
 
-TEST_F(SaveFolderTest, AFolderInThePlaceOfTheFileIsMovedAside) {
+PlayerProgress WithCoinsForFolderTest() {
+    PlayerProgress p;
+    p.coins = 5;
+    return p;
+}
+
+// Something the game cannot open in the place of the file may be anything the player put there:
+// it is left as it is, and play goes on with a record that is not saved over it.
+TEST_F(SaveFolderTest, AFolderInThePlaceOfTheFileStaysAndNothingIsSavedOverIt) {
     fs::create_directories(SavePath() + "/content");
     LogCapture log;
     EXPECT_EQ(PlayerProgressHelper::ReadPlayerProgress(), Filled({}));
-    EXPECT_EQ(NamesStartingWith("kwpp.unreadable-").size(), 1u);
-    EXPECT_EQ(Encryptor::DecryptBase64(SaveBytes()), kNewRecordJson);
-    EXPECT_TRUE(log.ContainsSubstring(ProgressReadErrorName(ProgressReadError::CannotReadFile)));
+    EXPECT_TRUE(NamesStartingWith("kwpp.unreadable-").empty());
+    EXPECT_TRUE(fs::is_directory(SavePath() + "/content"));
+    EXPECT_TRUE(log.ContainsSubstring("progress is not being saved"));
+    const PlayerProgress p = WithCoinsForFolderTest();
+    EXPECT_FALSE(PlayerProgressHelper::SavePlayerProgress(&p));
+    EXPECT_TRUE(fs::is_directory(SavePath() + "/content"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"kwpp"});
 }
 
 TEST_F(SaveFolderTest, FailedWriteKeepsThePreviousSave) {

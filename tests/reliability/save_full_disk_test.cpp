@@ -117,9 +117,10 @@ TEST_F(SaveFailureTest, FullDiskKeepsThePreviousSaveWholeAndLogsAnError) {
 
 // Every step of the atomic write failing in turn. Creating and renaming fail for real (an
 // entry of the wrong kind is in the way, which holds even for a user that ignores
-// permissions); writing and syncing fail through the file layer's fault seam.
+// permissions); writing and syncing fail through the file layer's fault seam. The temporary
+// name is random; the seam fixes it so that something can stand in its way.
 TEST_F(SaveFailureTest, EachFailingStepKeepsThePreviousSaveAndLogsAnError) {
-    const std::string temporary = SavePath() + ".tmp-" + std::to_string(::getpid());
+    const std::string temporary = SavePath() + ".tmp-taken";
     const size_t size = Encryptor::EncryptBase64(PlayerProgressHelper::WriteJson(WithCoins(20))).size();
     struct Case {
         const char* step;
@@ -129,7 +130,16 @@ TEST_F(SaveFailureTest, EachFailingStepKeepsThePreviousSaveAndLogsAnError) {
         bool keepsOldSave;   // false where the thing in the way is not a save
     };
     const Case cases[] = {
-        {"create", [&] { fs::create_directory(temporary); }, [&] { fs::remove(temporary); }, "cannot create", true},
+        {"create",
+         [&] {
+             FileIo::SetTemporarySuffixForTesting([] { return std::string("taken"); });
+             fs::create_directory(temporary);
+         },
+         [&] {
+             FileIo::SetTemporarySuffixForTesting(nullptr);
+             fs::remove(temporary);
+         },
+         "cannot create", true},
         {"write", [] { FileIo::SetWriteFaultForTesting([](size_t done) { return done >= 7; }); },
          [] { FileIo::SetWriteFaultForTesting(nullptr); }, "No space left", true},
         {"sync", [size] { FileIo::SetWriteFaultForTesting([size](size_t done) { return done >= size; }); },

@@ -275,7 +275,7 @@ TEST_F(LevelFilesTest, FaultsOutsideTheLevelsJsonNameTheirFile) {
         {deep, deep, deepPath, "nested deeper than 64 levels"},
         {repeated, repeated, "", "the key \"towerMaterial\" appears twice"},
         {repeatedInside, repeatedInside, "towers[1]", "the key \"name\" appears twice"},
-        {folder, folder, "", "does not exist"},
+        {folder, folder, "", "cannot read: it is a folder, not a regular file"},
         {(root_ / "levels" / "Absent.json").string(), (root_ / "levels" / "Absent.json").string(), "",
          "the file does not exist"},
         {brokenWave, EnemyWaveSO::AssetPath("Broken"), "NumberOfEnemies", "must be at least 1, got 0"},
