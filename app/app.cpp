@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/game_manager.h"
 #include "core/player_progress.h"
 #include "core/scene_constants.h"
+#include "platform/device/analytics.h"
 #include "platform/engine/data_folder_lock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/file_io.h"
@@ -94,7 +96,8 @@ PlayerProgress ReplayStartRecord(const CommandLine& o) {
 }
 
 // A replay brings its own seed, the options it was recorded with and its starting record; it
-// never reads or writes the data folder's save.
+// never reads or writes the data folder's save, and it reports nothing to analytics: it is a
+// game played once already.
 uint64_t StartReplay(CommandLine& o) {
     std::string error;
     const std::optional<uint64_t> seed = InputRecorder::StartReplay(o.replayFile, &error);
@@ -102,6 +105,7 @@ uint64_t StartReplay(CommandLine& o) {
     if (const std::string bad = TakeRecordedOptions(InputRecorder::replayOptions(), o); !bad.empty())
         throw StartFailure{"cannot replay " + o.replayFile + ": " + bad};
     PlayerProgressHelper::KeepInMemory(ReplayStartRecord(o));
+    Analytics::SetBackend(std::make_unique<NoAnalyticsBackend>());
     return *seed;
 }
 

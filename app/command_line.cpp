@@ -24,7 +24,7 @@ const std::vector<CommandLineOption>& CommandLineOptions() {
          .meaning = "end the run after N frames (a quit, with the quit-time save)"},
         {.name = "--data-dir", .value = "DIR", .field = &C::dataDir, .needs = "a folder",
          .meaning = "where the save file kwpp, settings.json and analytics.jsonl live (default "
-                    "$XDG_DATA_HOME/towertide, else ~/.local/share/towertide)"},
+                    "$XDG_DATA_HOME/towertide, else ~/.local/share/towertide); one process at a time plays on it"},
         {.name = "--content", .value = "DIR", .field = &C::contentDir, .needs = "a folder",
          .meaning = "read the shipped data (_Configuration/, levels/, waves/, audio/) from DIR instead of content/"},
         {.name = "--seed", .value = "N", .field = &C::seed, .needs = "a whole number", .min = 0,
@@ -43,11 +43,14 @@ const std::vector<CommandLineOption>& CommandLineOptions() {
          .meaning = "with --bot: quit (as a window close does) once N levels have ended"},
         {.name = "--level", .value = "L", .field = &C::level, .needs = "a level index", .min = -1,
          .max = PlayerProgress::kMaxLevel, .recorded = true,
-         .meaning = "start from a fresh progress record at level L (-1 is the tutorial)"},
+         .meaning = "start from a fresh progress record at level L (-1 is the tutorial); a save already in the "
+                    "data folder is kept aside as kwpp.before-level-<UTC time>"},
         {.name = "--record", .value = "FILE", .field = &C::recordFile, .needs = "a file",
-         .meaning = "write the seed, the options a replay needs and every input event with its frame to FILE"},
+         .meaning = "write the seed, the options a replay needs, the starting progress record and every input "
+                    "event with its frame to FILE"},
         {.name = "--replay", .value = "FILE", .field = &C::replayFile, .needs = "a file",
-         .meaning = "play such a recording back with its seed and options (the same final state_hash)"},
+         .meaning = "play such a recording back with its seed, options and starting record (the same final "
+                    "state_hash on any data folder, whose save it neither reads nor writes)"},
         {.name = "--screenshot", .value = "FILE.png", .field = &C::screenshotFile, .needs = "a PNG file",
          .meaning = "run without a window (SDL's offscreen driver) and write the last frame at 1080 x 1920"},
         {.name = "--audio-out", .value = "FILE.wav", .field = &C::audioOut, .needs = "a WAV file",

@@ -307,7 +307,9 @@ const std::array<StoredRange, 9> kRanges = {{
     {"MoneyEarningsUpgradeLevel", &PlayerProgress::MoneyEarningsUpgradeLevel, 0, PlayerProgress::kMaxUpgradeLevel},
 }};
 
-std::string RangeText(double value) {
+// Whole numbers as integers (1000000, not 1e+06); appQuitTime as its shortest text.
+std::string RangeText(double value, bool whole) {
+    if (whole) return std::to_string(static_cast<int64_t>(value));
     std::string out;
     AppendShortest(out, value);
     return out;
@@ -317,11 +319,14 @@ std::string RangeText(double value) {
 std::optional<PlayerProgressReadResult> OutOfPlayRange(const PlayerProgress& p) {
     for (const StoredRange& r : kRanges) {
         double value = 0;
-        if (const auto* m = std::get_if<IntField>(&r.member)) value = p.**m;
+        const auto* whole = std::get_if<IntField>(&r.member);
+        if (whole) value = p.**whole;
         else value = p.*std::get<NumberField>(r.member);
         if (value >= r.min && value <= r.max) continue;
-        return Failure(ProgressReadError::OutOfRange, Text({"\"", r.key, "\" must be from ", RangeText(r.min), " to ",
-                                                            RangeText(r.max), ", got ", RangeText(value)}));
+        const bool w = whole != nullptr;
+        return Failure(ProgressReadError::OutOfRange,
+                       Text({"\"", r.key, "\" must be from ", RangeText(r.min, w), " to ", RangeText(r.max, w),
+                             ", got ", RangeText(value, w)}));
     }
     return std::nullopt;
 }
@@ -356,8 +361,12 @@ PlayerProgress CreateAndSaveNew() {
 PlayerProgressReadResult ReadSaveFile(const std::string& path, FileIo::ReadFault& fault) {
     std::string text;
     std::string error;
-    if (!FileIo::ReadWholeFile(path, text, &error, PlayerProgressHelper::kMaxSaveFileBytes, &fault))
+    if (!FileIo::ReadWholeFile(path, text, &error, PlayerProgressHelper::kMaxSaveFileBytes, &fault)) {
+        // The message names the file already.
+        const std::string named = "cannot read " + path + ": ";
+        if (error.rfind(named, 0) == 0) error.erase(0, named.size());
         return Failure(ProgressReadError::CannotReadFile, error);
+    }
     return PlayerProgressHelper::ReadFileText(text);
 }
 

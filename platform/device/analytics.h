@@ -52,6 +52,13 @@ private:
     Clock clock_;  // empty: the system clock
 };
 
+// Drops every report: for runs that are not games a player played (a replay).
+class NoAnalyticsBackend final : public IAnalyticsBackend {
+public:
+    void GameStarted(std::string) override {}
+    void GameFinished(bool, float, std::string) override {}
+};
+
 // Records every report in order, for tests.
 class RecordingAnalyticsBackend final : public IAnalyticsBackend {
 public:

@@ -1,5 +1,5 @@
-# libFuzzer fuzzers for the readers of the save file, the configuration assets and the level
-# files. Included by the top-level CMakeLists.txt when TT_FUZZ is ON; needs clang (14 or later)
+# libFuzzer fuzzers for the readers of the save file, the configuration assets, the level
+# files and the input recordings. Included by the top-level CMakeLists.txt when TT_FUZZ is ON; needs clang (14 or later)
 # and its sanitizer runtimes (Debian: clang-14, libclang-rt-14-dev).
 #
 # Every game source is built with coverage hooks and AddressSanitizer + UndefinedBehaviorSanitizer
@@ -27,13 +27,16 @@ set(TT_FUZZ_COMPILE_OPTIONS
 target_compile_options(tt_platform PUBLIC ${TT_FUZZ_COMPILE_OPTIONS})
 target_link_options(tt_platform PUBLIC -fsanitize=${TT_FUZZ_SANITIZERS})
 
-set(TT_FUZZERS fuzz_save fuzz_config fuzz_level)
+set(TT_FUZZERS fuzz_save fuzz_config fuzz_level fuzz_recording)
 foreach(fuzzer IN LISTS TT_FUZZERS)
   add_executable(${fuzzer} ${CMAKE_SOURCE_DIR}/tools/fuzz/${fuzzer}.cpp)
   target_link_libraries(${fuzzer} PRIVATE tt_game)
   target_link_options(${fuzzer} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${fuzzer} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endforeach()
+# A recording's header options are checked by the command line's own table, without the rest of
+# the application (its window and renderer).
+target_sources(fuzz_recording PRIVATE ${CMAKE_SOURCE_DIR}/app/command_line.cpp)
 
 # The fuzzers alone; the tests need not build here. run.sh also takes seed saves from the game
 # (the towertide target of this build, when it builds) but runs without them.

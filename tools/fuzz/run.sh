@@ -4,8 +4,8 @@
 #   tools/fuzz/run.sh [BUILD_DIR]      (default: build-fuzz in the repository)
 #
 # FUZZ_SECONDS (default 60) is each fuzzer's time. The seeds are rebuilt from the shipped files
-# at every run: the configuration assets, the level files and save files written by the game
-# itself (TT_GAME; default BUILD_DIR/towertide, else build/towertide). What a fuzzer finds beyond them is kept in
+# at every run: the configuration assets, the level files, and save files and input recordings
+# written by the game itself (TT_GAME; default BUILD_DIR/towertide, else build/towertide). What a fuzzer finds beyond them is kept in
 # BUILD_DIR/fuzz-corpus/<fuzzer> for the next run; inputs that crash land in
 # BUILD_DIR/fuzz-crashes/<fuzzer>. Prints one line per fuzzer and exits 1 if any crashed.
 set -euo pipefail
@@ -18,7 +18,7 @@ if [[ -z "$game" ]]; then
   game=$build/towertide
   [[ -x "$game" ]] || game=$root/build/towertide
 fi
-fuzzers=(fuzz_save fuzz_config fuzz_level)
+fuzzers=(fuzz_save fuzz_config fuzz_level fuzz_recording)
 
 for f in "${fuzzers[@]}"; do
   [[ -x "$build/fuzz/$f" ]] || { echo "run.sh: $build/fuzz/$f is missing; build the tt_fuzzers target" >&2; exit 2; }
@@ -26,7 +26,7 @@ done
 
 seeds=$build/fuzz-seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_save,fuzz_config,fuzz_level}
+mkdir -p "$seeds"/{fuzz_save,fuzz_config,fuzz_level,fuzz_recording}
 
 # The configuration fuzzer reads its first byte as the asset class, in this order.
 classes=(GameplayConfiguration LevelsConfiguration UpgradeConfiguration AssetsConfiguration
@@ -55,8 +55,23 @@ if [[ -x "$game" ]]; then
       tail -5 "$scratch/game$i.log" >&2 || true
     fi
   done
+  # Recordings as the game writes them: the bot's drags and taps, the idle bot's taps, a run with
+  # no input, each with its header (the options and the starting progress record) and end line.
+  record_runs=("--headless --bot --level 0 --frames 900 --seed 1"
+               "--headless --bot idle --level 2 --frames 600 --seed 2"
+               "--headless --bot --levels 1 --seed 3 --input-type hold --game-type crossing"
+               "--headless --frames 30 --seed 4")
+  for i in "${!record_runs[@]}"; do
+    # shellcheck disable=SC2086 # the options are split on purpose
+    if ! "$game" ${record_runs[$i]} --record "$seeds/fuzz_recording/run$i.jsonl" --data-dir "$scratch/rec$i" \
+        > "$scratch/rec$i.log" 2>&1; then
+      echo "run.sh: the game did not write a recording for '${record_runs[$i]}' (see below); going on without it" >&2
+      tail -5 "$scratch/rec$i.log" >&2 || true
+      rm -f "$seeds/fuzz_recording/run$i.jsonl"
+    fi
+  done
 else
-  echo "run.sh: no game at $game (set TT_GAME); the save fuzzer starts from its corpus alone" >&2
+  echo "run.sh: no game at $game (set TT_GAME); the save and recording fuzzers start from their corpus alone" >&2
 fi
 
 failed=0
