@@ -204,9 +204,10 @@ void StartRecording(const CommandLine& o, uint64_t seed) {
 }
 
 // The idle bot only taps to start, and the tutorial goes on only after a drag: with nothing
-// else to end it, such a run would never end.
+// else to end it, a headless run would never end (in a window a player can still drag).
 void RefuseEndlessTutorial(const CommandLine& o) {
-    if (!o.bot || *o.bot != "idle" || o.seconds || o.frames || !o.replayFile.empty()) return;
+    const bool headless = o.headless || !o.screenshotFile.empty();
+    if (!headless || !o.bot || *o.bot != "idle" || o.seconds || o.frames || !o.replayFile.empty()) return;
     if (GameManager::instance()->Progress.Level != -1) return;
     throw StartFailure{
         "the idle bot cannot end the tutorial, which needs a drag to go on; start at a level "

@@ -17,6 +17,8 @@ namespace tt {
 namespace {
 
 using Json = nlohmann::json;
+
+constexpr size_t kMaxSettingsFileBytes = 1u << 20;
 using Value = std::variant<int, float, std::string>;
 using Entries = std::map<std::string, Value>;
 
@@ -113,7 +115,8 @@ void LoadFrom(StoreState& s, const std::string& path) {
     if (!FileIo::PathExists(path)) return;
     std::string text;
     std::string why;
-    if (FileIo::ReadWholeFile(path, text, &why)) why = ParseEntries(text, s.entries);
+    // A settings file is a few hundred bytes; a far larger one is not a settings file.
+    if (FileIo::ReadWholeFile(path, text, &why, kMaxSettingsFileBytes)) why = ParseEntries(text, s.entries);
     if (why.empty()) return;
     std::string movedTo;
     std::string moveError;
