@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/encryptor.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
@@ -344,6 +345,10 @@ SaveState& Saves() {
     static SaveState state;
     return state;
 }
+
+// A reset goes back to the save file with saving on; registered once, before main.
+[[maybe_unused]] const bool kResetRegistered =
+    (Engine::AddResetHook([] { PlayerProgressHelper::UseSaveFile(); }), true);
 
 void LogMovedAside(const std::string& path, const PlayerProgressReadResult& why, const std::string& movedTo) {
     Log::Warning("The save file " + path + " could not be read (" + ProgressReadErrorName(why.error) + ": " +

@@ -3,11 +3,13 @@
 // shows here as the one case whose change survives it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "core/configuration.h"
+#include "core/player_progress.h"
 #include "platform/audio/audio.h"
 #include "platform/camera/screen.h"
 #include "platform/engine/engine.h"
@@ -61,6 +63,20 @@ const ServiceCase kServices[] = {
          const TempFolder folder;
          return FileIo::WriteFileAtomic(folder.path() + "/file", "bytes");
      }},
+    {"fixed temporary name",
+     [](const std::string&) { FileIo::SetTemporarySuffixForTesting([] { return std::string("taken"); }); },
+     [] {
+         const TempFolder folder;
+         std::filesystem::create_directory(folder.path() + "/file.tmp-taken");
+         return FileIo::WriteFileAtomic(folder.path() + "/file", "bytes");
+     }},
+    {"record kept in memory",
+     [](const std::string&) {
+         PlayerProgress replayed;
+         replayed.Level = kMarker;
+         PlayerProgressHelper::KeepInMemory(replayed);
+     },
+     [] { return PlayerProgressHelper::ReadPlayerProgress().Level != kMarker; }},
     {"unsaved setting", [](const std::string&) { SettingsStore::SetInt("ResetTest", 1); },
      [] { return !SettingsStore::HasKey("ResetTest"); }},
     {"held pointer",

@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/encryptor.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ struct Scene {
 // How an attack starts the game.
 struct Launch {
     std::vector<std::string> args = {};  // "{data}", "{root}" and "{content}" stand for the scene's folders
-    bool unprivileged = false;      // as a user who may not open what mode 000 forbids
+    bool unprivileged = false;           // as a user who may not open what mode 000 forbids
     // In the parent once the child exists and before it runs the game (its pid is the game's).
     std::function<void(const Scene&, pid_t)> beforeStart = {};
     // In the parent while the game runs.
@@ -188,17 +189,13 @@ struct Attack {
 class HostileInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tt-hostile-XXXXXX";
-        const char* dir = ::mkdtemp(tmpl);
-        ASSERT_NE(dir, nullptr);
-        base_ = dir;
         ::chmod(base_.c_str(), 0755);  // the unprivileged runs must reach their folders
     }
+    // What the attacks locked (mode 000 files, read-only folders) opens again, so that the
+    // folder can go.
     void TearDown() override {
         for (const auto& e : fs::recursive_directory_iterator(base_, fs::directory_options::skip_permission_denied))
-            ::chmod(e.path().c_str(), e.is_directory() ? 0755 : 0644);
-        std::error_code ec;
-        fs::remove_all(base_, ec);
+            if (!e.is_symlink()) ::chmod(e.path().c_str(), e.is_directory() ? 0755 : 0644);
     }
 
     Scene NewScene(const std::string& name) {
@@ -243,7 +240,8 @@ protected:
         ASSERT_EQ(o.status, 0) << o.err;
     }
 
-    fs::path base_;
+    const tt::TempFolder folder_{"tt-hostile"};
+    const fs::path base_ = folder_.path();
     int scenes_ = 0;
 };
 

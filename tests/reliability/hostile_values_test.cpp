@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +27,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "tests/support/process.h"
 #include "towers/castle.h"
 #include "ui/gui_gameplay_controller.h"
 #include "ui/gui_upgrade_button.h"
@@ -42,16 +41,9 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 // The run's managers over a fresh data folder; the levels named are templates the test registers.
-class HostileValuesTest : public ::testing::Test {
+class HostileValuesTest : public ProcessTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tt-hostile-values-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Paths::SetPersistentDataPath(dir_);
-        Paths::SetContentPath(std::string(TT_SOURCE_DIR) + "/content");
-        ResetConfigs();
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
         for (const char* name : {"HostileTutorial", "HostileLevel"})
             Templates::Register(name, [name] { return GameObject::Create(name); });
         auto levels = std::make_unique<LevelsConfiguration>();
@@ -62,17 +54,6 @@ protected:
         GameObject::CreateLive("GameManager")->AddComponent<GameManager>();
         upgrades_ = GameObject::CreateLive("UpgradeManager")->AddComponent<UpgradeManager>();
         upgrades_->MoneySpawnList.assign(UpgradeManager::kMoneySpawnListCapacity, false);
-    }
-    void TearDown() override {
-        Engine::ResetForTesting();
-        Tweens::ResetForTesting();
-        ResetConfigs();
-        std::filesystem::remove_all(dir_);
-    }
-    static void ResetConfigs() {
-        GameplayConfiguration::ResetForTesting();
-        UpgradeConfiguration::ResetForTesting();
-        LevelsConfiguration::ResetForTesting();
     }
     // The shipped tuning changed by `edit`, set in memory past the file checks.
     static void Tune(const std::function<void(GameplayConfiguration&, UpgradeConfiguration&)>& edit) {
@@ -99,7 +80,6 @@ protected:
         return b;
     }
 
-    std::string dir_;
     UpgradeManager* upgrades_ = nullptr;
 };
 
