@@ -115,6 +115,10 @@ void CheckWritable(const std::string& what, const std::string& file) {
     const std::string kind = FileIo::KindOf(file);
     if (kind != "nothing" && kind != "a regular file")
         throw StartFailure{"cannot write the " + what + " " + file + ": it is " + kind + ", not a regular file"};
+    const size_t slash = file.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    if (FileIo::KindOf(folder) == "nothing")
+        throw StartFailure{"cannot write the " + what + " " + file + ": the folder " + folder + " does not exist"};
 }
 
 // The log file, the data and content folders (the data folder locked), and the seed. A replay
