@@ -2,8 +2,8 @@
 // the window only warnings and errors (a player's terminal is not flooded with a line per coin
 // and per send), every line with --verbose; a log file keeps every line either way, and a
 // headless run keeps every line on standard error, where scripts and tests read them. Each run
-// starts on an unreadable save file, which gives a warning, and opens the menu, which gives an
-// information line. The window runs on SDL's offscreen driver and replays a 30-frame recording,
+// starts on an unreadable settings file, which gives a warning (the window's run is a replay,
+// which leaves the save file alone), and opens the menu, which gives an information line. The window runs on SDL's offscreen driver and replays a 30-frame recording,
 // which ends it.
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kInfoLine = "[info] Open Menu";
-constexpr const char* kWarningLine = "[warning] The save file ";
+constexpr const char* kWarningLine = "[warning] The settings file ";
 
 std::string ReadText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -64,11 +64,11 @@ bool WindowCanOpen() {
 
 class LogLevelTest : public ::testing::TestWithParam<LogCase> {
 protected:
-    // Runs the game on a fresh, unreadable save; its standard error.
+    // Runs the game on fresh, unreadable settings; its standard error.
     std::string Run(const LogCase& c) {
         const fs::path data = dir_ / "data";
         fs::create_directories(data);
-        std::ofstream(data / "kwpp") << "not a save";
+        std::ofstream(data / "settings.json") << "not settings";
         std::string cmd = std::string(TT_BINARY) + " --data-dir " + data.string() + " " + c.options;
         // The system OpenGL driver keeps allocations to the end of the process on purpose: a
         // sanitized game leaves them unreported, as the drawing tests do in process.
