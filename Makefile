@@ -33,9 +33,14 @@ test: deps $(BUILD)/build.ninja
 $(SAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTT_SANITIZE=ON -DTT_BENCH=OFF
 
+# intercept_tls_get_addr=0: the leak checker does not follow the dynamic thread-local blocks of
+# libraries loaded at run time. Only the system OpenGL driver has any (the game's own are static);
+# following them, the leak check at exit of a drawing test can read a block the driver has given
+# back and crash, depending on where the build's files lie.
 test-sanitize: deps $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD)/towertide_bench --benchmark_out=$(BUILD)/bench-results.json --benchmark_out_format=json
