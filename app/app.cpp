@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@
 #include "platform/input/recording.h"
 #include "scene/game_setup.h"
 #include "scene/level_file.h"
+#include "ui/game_speed.h"
 #include "units/enemy_wave.h"
 #if TT_HAVE_RENDER
 #include "platform/render/window.h"
@@ -175,6 +177,14 @@ void StartFreshAtLevel(int level) {
                            PlayerProgressHelper::LastSaveError()};
 }
 
+// What a recording keeps for its replay: the recorded options, and the speed the run starts at
+// even when the command line left it to the settings store, whose file the replay does not see.
+std::map<std::string, std::string> KeptForReplay(const CommandLine& o) {
+    std::map<std::string, std::string> kept = RecordedOptions(o);
+    kept.emplace("speed", std::to_string(GameSpeed::Chosen()));
+    return kept;
+}
+
 // The development aids of the command line: the run's gesture scheme and game type (as the
 // development menu sets them), a fresh record at a chosen level (not in a replay, which brings
 // its own) and the bot.
@@ -190,6 +200,7 @@ void ApplyDevelopmentOptions(const CommandLine& o) {
         GameplayConfiguration::instance()->GameType = *type;
     }
     if (o.level && o.replayFile.empty()) StartFreshAtLevel(*o.level);
+    if (!o.speed.empty()) GameSpeed::SetForRun(std::stoi(o.speed));
     if (o.bot) {
         const std::optional<BotStrategy> strategy = ParseBotStrategy(*o.bot);
         if (!strategy) throw StartFailure{"unknown --bot " + *o.bot};
@@ -203,7 +214,7 @@ void StartRecording(const CommandLine& o, uint64_t seed) {
     if (o.recordFile.empty()) return;
     const std::string progress = PlayerProgressHelper::WriteJson(GameManager::instance()->Progress);
     std::string error;
-    if (!InputRecorder::StartRecording(o.recordFile, seed, RecordedOptions(o), progress, &error))
+    if (!InputRecorder::StartRecording(o.recordFile, seed, KeptForReplay(o), progress, &error))
         throw StartFailure{"cannot record to " + o.recordFile + ": " + error};
 }
 

@@ -66,6 +66,10 @@ const std::vector<CommandLineOption>& CommandLineOptions() {
         {.name = "--game-type", .field = &C::gameType, .choices = {"classic", "crossing"}, .recorded = true,
          .meaning = "the game type for this run, as the development menu (F1) sets it: in crossing, soldiers "
                     "die when they touch an enemy on their way"},
+        {.name = "--speed", .field = &C::speed, .choices = {"1", "2", "3"}, .recorded = true,
+         .meaning = "the game speed in play for this run, as the speed button sets it: the level plays 1, 2 or 3 "
+                    "times as fast (the physics keeps its fixed step, so the rules play out as at 1); the speed "
+                    "the player picked, kept in settings.json, is left as it is"},
         {.name = "--check-level", .value = "FILE", .field = &C::checkLevel, .needs = "a level file",
          .meaning = "check one level file and exit: 0 when it is sound, 2 with one line naming the file, the "
                     "JSON path and the reason"},

@@ -31,6 +31,7 @@ struct CommandLine {
     std::string audioOut;            // write the sound of a headless run to this WAV file
     std::string inputType;           // the gesture scheme for this run: circle, all, hold, release
     std::string gameType;            // classic or crossing
+    std::string speed;               // the game speed in play for this run: 1, 2 or 3
     bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include "core/level_manager.h"
 #include "core/message.h"
 #include "core/messenger.h"
+#include "core/pool_manager.h"
 #include "platform/device/analytics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
@@ -117,6 +118,33 @@ Sequence GameManager::GoToMenuSequence() {
     co_await Wait::EndOfFrame();  // the destroyed level is gone by then
     LoadLevel();
     goingToMenu = false;
+}
+
+void GameManager::LeaveLevel(bool playAgain) {
+    if (_gameState != GameState::Gameplay || goingToMenu) {
+        Log::Info(std::string("LeaveLevel ignored in ") + GameStateName(_gameState) + ": only a level in play is left");
+        return;
+    }
+    goingToMenu = true;
+    StartSequence(LeaveLevelSequence(playAgain));
+}
+
+// The go-to-menu sequence after the end of play, with the floors taken back before their towers
+// go: the pools hold every clone again, as after a fresh start.
+Sequence GameManager::LeaveLevelSequence(bool playAgain) {
+    SetGameState(GameState::PostGameplay);
+    co_await Wait::NextFrame();
+    SetGameState(GameState::Menu);
+    PoolManager* pools = PoolManager::cachedInstance();
+    if (!pools) pools = Engine::FindObjectOfType<PoolManager>();
+    if (pools) pools->OnLevelEnd();
+    DestroyCurrentLevel();
+    co_await Wait::EndOfFrame();
+    LoadLevel();
+    goingToMenu = false;
+    if (!playAgain) co_return;
+    co_await Wait::NextFrame();  // the new level has had its first frame: the castle's soldiers are in
+    StartLevel();
 }
 
 void GameManager::OnSceneRebuilt() {

@@ -31,6 +31,13 @@ public:
     // Back to the menu, which loads the level the progress names. One at a time: a request while
     // one is under way is ignored, so that a screen's button and the back key together go once.
     void GoToMenu();
+    // Leaves the level in play, counted as neither won nor lost (the pause popup's Restart level
+    // and Home): no result is logged, reported to analytics or saved, and Level stays. Play
+    // ends through PostGameplay as every level's does (soldiers back to their pool, towers and
+    // the castle stop), the menu's pools take back the floors still out, the level is destroyed
+    // and loaded afresh as the go-to-menu sequence does, and with `playAgain` it then starts.
+    // Only from Gameplay, and one at a time.
+    void LeaveLevel(bool playAgain);
     void OnLevelWin();
     void OnLevelLose();
     void UpdateProgress();
@@ -56,6 +63,7 @@ private:
     bool CanStartLevel() const;
     Sequence StartLevelSequence();
     Sequence GoToMenuSequence();
+    Sequence LeaveLevelSequence(bool playAgain);
     // The scene "Main" was built again (the development menu reloads it) while this manager
     // lived on: everything of the old scene, the level included, is gone.
     void OnSceneRebuilt();

@@ -48,6 +48,10 @@ void GameMaterials::RegisterAll() {
     Add(HIGHLIGHT, Hex(0xFFFFFF, 0.6f));
     Add(HP_FILL, Hex(0x5BD16A));
     Add(EFFECT_WHITE, Hex(0xFFF6E0));
+    Add(DRAG_LINE, Hex(0xFFFFFF, 0.9f));
+    Add(DRAG_LINE_OUT_OF_REACH, Hex(0xE53935, 0.9f));
+    Add(ROUTE_LINE, Hex(0xFFFFFF));
+    Add(ROUTE_ARROWS, Hex(0x3D7BE0), "ArrowForward");
     // Level grounds: the island's grass in four moods.
     Add(kGroundMaterials[0], Hex(0x8CCB5E));
     Add(kGroundMaterials[1], Hex(0xA3D86B));

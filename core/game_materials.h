@@ -20,6 +20,12 @@ struct GameMaterials {
     static constexpr const char* HIGHLIGHT = "Highlight";       // selected tower, range rings
     static constexpr const char* HP_FILL = "HpFill";            // the castle's hit-point bar
     static constexpr const char* EFFECT_WHITE = "EffectWhite";  // sparks and trails
+    // The drag gestures' lines: the line to the finger, the same over a tower out of reach, and
+    // the route to a target in reach (a light band under the player's blue chevrons).
+    static constexpr const char* DRAG_LINE = "DragLine";
+    static constexpr const char* DRAG_LINE_OUT_OF_REACH = "DragLineOutOfReach";
+    static constexpr const char* ROUTE_LINE = "RouteLine";
+    static constexpr const char* ROUTE_ARROWS = "RouteArrows";
 
     // Registers (or refreshes) every material above and every level material.
     static void RegisterAll();

@@ -10,6 +10,7 @@
 #include "platform/ui/graphics.h"
 #include "services/audio_manager.h"
 #include "ui/gui_gameplay_controller.h"
+#include "ui/gui_tips.h"
 
 namespace tt {
 
@@ -18,6 +19,7 @@ void Perfect::Start() {
     visibleTime = GameplayConfiguration::instance()->PerfectVisibilityTime;
     Invoke("DestroyPickup", &Perfect::DestroyPickup, visibleTime);
     AudioManager::PlayAt(GameSound::BonusAppear, transform()->position());
+    GUITips::OfferTip(Tip::Bonus);
 }
 
 void Perfect::Update() {

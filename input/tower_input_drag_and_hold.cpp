@@ -34,6 +34,9 @@ void TowerInputDragAndHold::Awake() {
         ShowLine(l, false);
         l->set_positionCount(2);
     }
+    selection.dragLine = lineRenderer;
+    selection.routeLine = routeLine;
+    selection.HideHints();
 }
 
 const StateListener<TowerInputDragAndHold> TowerInputDragAndHold::kStateListener{
@@ -46,6 +49,7 @@ void TowerInputDragAndHold::OnDisable() { kStateListener.Remove(this); }
 // A send still held when play ends stops there, line and highlights with it.
 void TowerInputDragAndHold::OnGameStateChange(GameState to, GameState from) {
     if (selection.CutByEndOfPlay(to, from)) StopSendingUnitsAndResetSelection();
+    if (from == GameState::Gameplay && to != GameState::Gameplay) selection.HideHints();
 }
 
 RaycastHit TowerInputDragAndHold::PerformRaycast(glm::vec2 mousePos, uint32_t layerMask) const {
@@ -55,6 +59,7 @@ RaycastHit TowerInputDragAndHold::PerformRaycast(glm::vec2 mousePos, uint32_t la
 void TowerInputDragAndHold::Update() {
     if (GameManager::instance()->gameState() != GameState::Gameplay) return;
     selection.ForgetDestroyedTowers();
+    selection.ShowStartHints(Input::GetMouseButton(0));
     const bool released = Input::GetMouseButtonUp(0);
     if (Input::PressTakenByUI() && selection.state() == GestureState::Idle && !released) return;
     if (released) OnRelease();
@@ -141,8 +146,9 @@ TowerInputDragAndHold* BuildDragAndHoldInput() {
     lineGo->transform()->SetParent(root->transform(), false);
     auto* line = lineGo->AddComponent<LineRenderer>();
     line->width = kLineWidth;
-    line->set_sharedMaterial(Materials::Get(GameMaterials::HIGHLIGHT));
+    line->set_sharedMaterial(Materials::Get(GameMaterials::DRAG_LINE));
     input->lineRenderer = line;
+    input->routeLine = BuildRouteLine(root);
     input->generalAnimator = root->AddComponent<Animator>();
     Engine::MakeLive(root);
     return input;

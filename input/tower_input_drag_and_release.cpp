@@ -36,6 +36,9 @@ void TowerInputDragAndRelease::Awake() {
         l->set_positionCount(2);
     }
     ShowLine(movementLine.get(), false);
+    selection.dragLine = lineRenderer;
+    selection.routeLine = routeLine;
+    selection.HideHints();
 }
 
 const StateListener<TowerInputDragAndRelease> TowerInputDragAndRelease::kStateListener{
@@ -47,6 +50,7 @@ void TowerInputDragAndRelease::OnDisable() { kStateListener.Remove(this); }
 
 void TowerInputDragAndRelease::OnGameStateChange(GameState to, GameState from) {
     if (selection.CutByEndOfPlay(to, from)) StopSendingUnitsAndResetSelection();
+    if (from == GameState::Gameplay && to != GameState::Gameplay) selection.HideHints();
     if (to != GameState::GameOverWin && to != GameState::GameOverLose) return;
     ShowLine(lineRenderer.get(), false);
     ShowLine(movementLine.get(), false);
@@ -60,6 +64,7 @@ void TowerInputDragAndRelease::Update() {
     GameManager* gm = GameManager::instance();
     if (gm->gameState() != GameState::Gameplay) return;
     selection.ForgetDestroyedTowers();
+    selection.ShowStartHints(Input::GetMouseButton(0));
     const bool idle = selection.state() == GestureState::Idle;
     if (Input::PressTakenByUI() && idle) return;  // the press belongs to a UI control
     const bool released = Input::GetMouseButtonUp(0);

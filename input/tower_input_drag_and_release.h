@@ -34,8 +34,10 @@ public:
     uint32_t groundLayerMask = 0;      // layers the ground ray may hit
     uint32_t towerInputLayerMask = 0;  // layers of the towers' touch colliders
     Ref<LineRenderer> lineRenderer;    // the line from the first tower to the finger
-    Ref<LineRenderer> movementLine;    // the path between the two towers, with a LineUpdater
-    Ref<Animator> generalAnimator;     // bool "Idle": false while dragging
+    // Shown over a target in reach: the path the soldiers will walk, bold (see DragSelection).
+    Ref<LineRenderer> routeLine;
+    Ref<LineRenderer> movementLine;  // the path between the two towers, with a LineUpdater
+    Ref<Animator> generalAnimator;   // bool "Idle": false while dragging
 
     // The first hit of a ray from the camera through `mousePos`, at most 200 units, against
     // `layerMask`; a hit without a collider when nothing was hit.

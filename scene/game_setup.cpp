@@ -298,7 +298,7 @@ void BuildControls(GameObject* hudCanvas) {
 LineRenderer* InputLine(GameObject* parent, std::string name, float width) {
     auto* line = Child(parent, std::move(name))->AddComponent<LineRenderer>();
     line->width = width;
-    line->set_sharedMaterial(Materials::Get(GameMaterials::HIGHLIGHT));
+    line->set_sharedMaterial(Materials::Get(GameMaterials::DRAG_LINE));
     return line;
 }
 
@@ -317,6 +317,7 @@ void BuildDragInput() {
     updater->backwardMat = "ArrowBackward";
     updater->line = movement;
     input->movementLine = movement;
+    input->routeLine = BuildRouteLine(root);
     input->generalAnimator = root->AddComponent<Animator>();
     Engine::MakeLive(root);
 }

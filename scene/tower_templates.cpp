@@ -26,8 +26,10 @@
 #include "towers/line_updater.h"
 #include "towers/tower.h"
 #include "towers/tower_attack.h"
+#include "towers/tower_highlight.h"
 #include "towers/tower_input_collider_size.h"
 #include "towers/tower_top.h"
+#include "ui/unit_count_badge.h"
 
 namespace tt::template_parts {
 namespace {
@@ -91,6 +93,66 @@ GameObject* BuildSelection(GameObject* towerRoot, float diameter) {
     return ring;
 }
 
+// The halo a drag marks the tower with: a ring round the selection disc, its hole just inside the
+// disc's edge, lying just above the ground and the sand paths. Unmarked (inactive) at first.
+void BuildHighlight(GameObject* towerRoot, Tower* tower, float diameter, float forward = 0.0f) {
+    MeshRenderer* disc = ModelChild(towerRoot, "Highlight", "Halo", {0.0f, 0.03f, forward}, {diameter, 1.0f, diameter},
+                                    GameMaterials::HIGHLIGHT);
+    auto* highlight = disc->gameObject()->AddComponent<TowerHighlight>();
+    highlight->halo = disc;
+    highlight->diameter = diameter;
+    disc->gameObject()->SetActive(false);
+    tower->Highlight = highlight;
+}
+
+// The soldier count over the roof: a white number on a round badge in the player's blue, ringed
+// in white so that it reads over the island, the sea and the sky. It hangs from the roof, so it
+// rises with every floor, and shows only in play.
+// Above a tower's pennant; over the castle's tower only just above its roof, under the castle's
+// hit-point bar.
+constexpr float kBadgeAboveRoof = 2.3f;
+constexpr float kCastleBadgeAboveRoof = 0.4f;
+constexpr float kBadgeSize = 46.0f;
+constexpr float kBadgeRingSize = 54.0f;
+constexpr float kBadgeFontSize = 30.0f;
+
+GameObject* BadgePart(GameObject* parent, const char* name, float size) {
+    GameObject* go = Child(parent, name);
+    go->AddComponent<RectTransform>()->sizeDelta = {size, size};
+    return go;
+}
+
+void BuildCountBadge(TowerTop* top, Tower* tower, float aboveRoof) {
+    GameObject* badge = Child(top->gameObject(), "CountBadge", {0.0f, aboveRoof, 0.0f});
+    badge->layer = Layers::UI_INT;
+    badge->AddComponent<RectTransform>()->sizeDelta = {kBadgeRingSize, kBadgeRingSize};
+    auto* group = badge->AddComponent<CanvasGroup>();
+    group->alpha = 0.0f;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    const struct {
+        const char* name;
+        float size;
+        Color colour;
+    } discs[] = {{"Ring", kBadgeRingSize, {1.0f, 1.0f, 1.0f, 0.95f}},
+                 {"Disc", kBadgeSize, Materials::Get(GameMaterials::PLAYER_BLUE)->color}};
+    for (const auto& d : discs) {
+        GameObject* part = BadgePart(badge, d.name, d.size);
+        part->look.hud = HudShape::Disc;
+        auto* image = part->AddComponent<Image>();
+        image->color = d.colour;
+        image->raycastTarget = false;
+    }
+    auto* count = BadgePart(badge, "Count", kBadgeRingSize)->AddComponent<Text>();
+    count->fontSize = kBadgeFontSize;
+    count->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    count->alignment = TextAlignment::Center;
+    auto* counter = badge->AddComponent<UnitCountBadge>();
+    counter->tower = tower;
+    counter->CountText = count;
+    counter->group = group;
+}
+
 // The tower object itself: its body collider (met by the growing range zone), its animator
 // (the send "Bounce"), the Tower component and the look that keeps the decor off its foot.
 Tower* BuildTowerRoot(GameObject* root, TowerType type) {
@@ -121,6 +183,8 @@ GameObject* BuildPlainTower(const char* name, TowerType type, std::string_view c
     tower->TowerVisualsTR = Child(root, "Visuals")->transform();
     tower->TowerTop = BuildTop(root, GameMaterials::STONE, capModel);
     tower->TowerSelectedGO = BuildSelection(root, 2.2f);
+    BuildHighlight(root, tower, 3.2f);
+    BuildCountBadge(tower->TowerTop.get(), tower, kBadgeAboveRoof);
     BuildTouch(root, {2.0f, FloorHeight(), 2.0f}, true);
     BuildRange(root);
     return root;
@@ -156,6 +220,9 @@ void BuildCastleTower(GameObject* castle) {
     tower->TowerTop = BuildTop(root, GameMaterials::ROOF, "ArcherRoof");
     tower->TowerTop->transform()->set_localPosition({0.0f, kCastleWallHeight, 0.0f});
     tower->TowerSelectedGO = BuildSelection(root, 5.0f);
+    // In front of the gate, where the soldiers come out, not over the castle's courtyard.
+    BuildHighlight(root, tower, 5.4f, 1.3f);
+    BuildCountBadge(tower->TowerTop.get(), tower, kCastleBadgeAboveRoof);
     BuildTouch(root, {4.0f, GameTemplates::kCastleTouchHeight, 2.0f}, false);
 }
 

@@ -32,6 +32,7 @@ class Castle;
 class LineRenderer;
 class Tower;
 class TowerAttack;
+class TowerHighlight;
 class TowerInputColliderSize;
 class TowerTop;
 struct Material;
@@ -68,6 +69,9 @@ public:
     std::vector<Ref<GameObject>> NormalFloors;
     // Selection highlight switched by the drag inputs.
     Ref<GameObject> TowerSelectedGO;
+    // The halo round the foot that shows what a drag can do with the tower (tower_highlight.h);
+    // may be absent.
+    Ref<TowerHighlight> Highlight;
     // Template of the send line (its object carries a LineRenderer and a LineUpdater).
     std::string line;
     // The tap-and-hold input components among the children, found by class name at creation;

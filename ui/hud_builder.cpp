@@ -7,9 +7,11 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "ui/game_speed.h"
 #include "ui/gui_fade_follower.h"
 #include "ui/gui_gameplay_controller.h"
 #include "ui/gui_manager.h"
+#include "ui/gui_tips.h"
 #include "ui/wave_progress_indicator.h"
 #include "ui/world_to_ui_panel.h"
 #include "util/scene_components.h"
@@ -116,6 +118,34 @@ void BuildPauseButton(GameObject* view) {
     });
 }
 
+// The speed button: the badge of the corner buttons with the speed on it. Like the pause button
+// it takes its press before the level does; it changes the speed only in play (GameSpeed).
+void BuildSpeedButton(GameObject* view, GameSpeed* speed) {
+    GameObject* go = UiChild(view, "SpeedButton", HudLayout::kSpeedButtonSize, HudLayout::kSpeedButtonAt);
+    go->AddComponent<Image>()->sprite = kSpeedBadgeSprite;
+    const Ref<GameSpeed> ref(speed);
+    go->AddComponent<Button>()->AddListener([ref] {
+        if (GUIManager* manager = GUIManager::instance.get()) manager->ButtonOnClick();
+        if (ref) ref->UI_OnSpeedClick();
+    });
+    speed->Label = Label(UiChild(go, "SpeedLabel", HudLayout::kSpeedButtonSize), GameSpeed::LabelText(1),
+                         HudLayout::kSpeedFontSize, TextAlignment::Center);
+}
+
+// The tips' banner: white words on a dark band that lets every touch through, transparent until
+// a tip shows.
+void BuildTipBanner(GameObject* view, GUITips* tips) {
+    GameObject* go = UiChild(view, "TipBanner", HudLayout::kTipSize, HudLayout::kTipAt);
+    auto* group = go->AddComponent<CanvasGroup>();
+    group->alpha = 0.0f;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    Fill(go, Color{0.08f, 0.10f, 0.16f, 0.8f});
+    tips->group = group;
+    tips->TipText =
+        Label(UiChild(go, "TipText", HudLayout::kTipSize), "", HudLayout::kTipFontSize, TextAlignment::Center);
+}
+
 constexpr const char* kViewName = "Hud";
 
 }  // namespace
@@ -152,6 +182,8 @@ GameObject* BuildGameplayHud(GUIGameplayController* gui) {
     GameObject* coins = UiChild(root, "CoinsText", HudLayout::kCoinsTextSize, HudLayout::CoinsTextAt());
     gui->CoinsText = Label(coins, "0", HudLayout::kCoinsFontSize, TextAlignment::Right);
     BuildPauseButton(root);
+    BuildSpeedButton(root, canvas->AddComponent<GameSpeed>());
+    BuildTipBanner(root, canvas->AddComponent<GUITips>());
 
     // Beside the view, not in it: an alert made while the view is hidden must wake (and be
     // switched off) at once, and a coin still flying when play ends must land and count. Both
@@ -171,6 +203,12 @@ Button* GameplayHudPauseButton(GameObject* hudCanvas) {
     GameObject* view = GameplayHudView(hudCanvas);
     const Transform* pause = view ? view->transform()->Find("PauseButton") : nullptr;
     return pause ? pause->gameObject()->GetComponent<Button>() : nullptr;
+}
+
+Button* GameplayHudSpeedButton(GameObject* hudCanvas) {
+    GameObject* view = GameplayHudView(hudCanvas);
+    const Transform* speed = view ? view->transform()->Find("SpeedButton") : nullptr;
+    return speed ? speed->gameObject()->GetComponent<Button>() : nullptr;
 }
 
 GameObject* GameplayHudView(GameObject* hudCanvas) {

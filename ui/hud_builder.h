@@ -34,7 +34,8 @@ struct HudTemplates {
 // that no text runs into another whatever its width; the coin icon is where flying coins land.
 struct HudLayout {
     static constexpr glm::vec2 kLevelTextAt{0.0f, 885.0f};
-    static constexpr glm::vec2 kLevelTextSize{560.0f, 70.0f};
+    // Wide enough for "Level 1000" and "Training"; narrow enough to leave the speed button room.
+    static constexpr glm::vec2 kLevelTextSize{400.0f, 70.0f};
     static constexpr float kLevelFontSize = 56.0f;
     // GUIGameplayController::CoinEndPos: kCoinEndInset in from the canvas's top right corner.
     static constexpr glm::vec2 kCoinIconAt{Canvas::kReferenceWidth * 0.5f - GUIGameplayController::kCoinEndInset,
@@ -53,11 +54,23 @@ struct HudLayout {
     // the top left, left of the level text and above the wave bar, so it covers neither.
     static constexpr glm::vec2 kCornerButtonSize{120.0f, 120.0f};
     static constexpr glm::vec2 kCornerButtonAt{-kCoinIconAt.x, kCoinIconAt.y};
+    // The speed button, in play only: beside the pause button on its line, a little smaller,
+    // between the level text above and the wave bar below, touching neither.
+    static constexpr glm::vec2 kSpeedButtonSize{100.0f, 100.0f};
+    static constexpr float kSpeedButtonGap = 25.0f;
+    static constexpr glm::vec2 kSpeedButtonAt{
+        kCornerButtonAt.x + (kCornerButtonSize.x + kSpeedButtonSize.x) * 0.5f + kSpeedButtonGap, 800.0f};
+    static constexpr float kSpeedFontSize = 44.0f;
+    // The tips' banner: under the wave bar (its lowest edge is 690 above the centre), two lines.
+    static constexpr glm::vec2 kTipAt{0.0f, 560.0f};
+    static constexpr glm::vec2 kTipSize{980.0f, 190.0f};
+    static constexpr float kTipFontSize = 46.0f;
 };
 
-// The sprites of the two corner buttons.
+// The sprites of the two corner buttons, and of the speed button under its label.
 inline constexpr const char* kPauseIconSprite = "icon_pause";
 inline constexpr const char* kSettingsIconSprite = "icon_settings";
+inline constexpr const char* kSpeedBadgeSprite = "icon_badge";
 
 // Registers the cell, boss cell, alert and coin templates under the HudTemplates names.
 void RegisterHudTemplates();
@@ -65,14 +78,17 @@ void RegisterHudTemplates();
 // Builds the display canvas (a live root object) and wires its parts into `gui`, laid out as
 // HudLayout says.
 // Returns the canvas object. The pause button ("PauseButton", opening the Pause popup while the
-// game is in play), the level text, the wave bar and the coin counter sit in one view
-// (GameplayHudView) that the Gameplay panel fades; the alerts and the flying coins sit beside it.
+// game is in play), the speed button ("SpeedButton", cycling GameSpeed), the level text, the
+// wave bar, the coin counter and the tips' banner ("TipBanner") sit in one view
+// (GameplayHudView) that the Gameplay panel fades; the alerts and the flying coins sit beside
+// it. The canvas carries GameSpeed and GUITips, which hear every state change.
 GameObject* BuildGameplayHud(GUIGameplayController* gui);
 
 // The view of a canvas made by BuildGameplayHud (it carries a canvas group); null for another
 // object.
 GameObject* GameplayHudView(GameObject* hudCanvas);
-// The pause button of a canvas made by BuildGameplayHud; null for another object.
+// The pause and speed buttons of a canvas made by BuildGameplayHud; null for another object.
 Button* GameplayHudPauseButton(GameObject* hudCanvas);
+Button* GameplayHudSpeedButton(GameObject* hudCanvas);
 
 }  // namespace tt

@@ -18,6 +18,8 @@ namespace {
 
 enum ListKind { kListUpdate = 0, kListFixed = 1, kListLate = 2 };
 constexpr uint32_t kListBits[3] = {kCbUpdate, kCbFixedUpdate, kCbLateUpdate};
+// Physics steps one frame may run at a time scale up to 1 (more than the 17 a frame capped at
+// maximumDeltaTime needs); a faster scale multiplies it.
 constexpr int kMaxPhysicsStepsPerFrame = 20;
 
 struct CallList {
@@ -271,8 +273,12 @@ struct EngineInternals {
         EngineState& s = E();
         const double fixed = Time::fixedDeltaTime_;
         s.fixedAccumulator += Time::deltaTime_;
+        // A frame advances at most maximumDeltaTime of real time times the time scale, so the
+        // bound grows with the scale: a stall in a sped-up game still runs every step its game
+        // time holds, and the rules see the same steps as at x1.
+        const int cap = kMaxPhysicsStepsPerFrame * std::max(1, static_cast<int>(std::ceil(Time::timeScale_)));
         int steps = 0;
-        while (s.fixedAccumulator + 1e-9 >= fixed && steps < kMaxPhysicsStepsPerFrame) {
+        while (s.fixedAccumulator + 1e-9 >= fixed && steps < cap) {
             Time::inFixedStep_ = true;
             RunList(kListFixed, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
             RunHooks(FramePhase::PhysicsStep);

@@ -310,8 +310,8 @@ MeshData BuildIsland(const IslandShape& shape) {
 }
 
 ModelMesh ModelByName(std::string_view name) {
-    constexpr std::string_view names[] = {"TowerBody",  "ArcherRoof", "CanonPlatform",
-                                          "TowerFloor", "Pennant",    "Castle"};
+    constexpr std::string_view names[] = {"TowerBody", "ArcherRoof", "CanonPlatform", "TowerFloor",
+                                          "Pennant",   "Castle",     "Halo"};
     for (int i = 0; i < static_cast<int>(ModelMesh::Count); ++i)
         if (names[i] == name) return static_cast<ModelMesh>(i);
     return ModelMesh::Count;
@@ -411,6 +411,23 @@ MeshData Castle() {
     return m;
 }
 
+// A ring lying at y = 0 from radius 0.34 to 0.5, facing up: a halo round whatever stands in it,
+// fine enough to stay round at the size of the castle's gate.
+MeshData Halo() {
+    MeshData m;
+    constexpr int kSegments = 48;
+    constexpr float kInner = 0.34f, kOuter = 0.5f;
+    for (int s = 0; s < kSegments; ++s) {
+        const float a0 = 2.0f * kPi * static_cast<float>(s) / kSegments;
+        const float a1 = 2.0f * kPi * static_cast<float>(s + 1) / kSegments;
+        const glm::vec3 i0 = OnCircle(a0, kInner, 0.0f), i1 = OnCircle(a1, kInner, 0.0f);
+        const glm::vec3 o0 = OnCircle(a0, kOuter, 0.0f), o1 = OnCircle(a1, kOuter, 0.0f);
+        TriFacing(m, i0, o0, o1, {0, 1, 0}, kMaterial);
+        TriFacing(m, i0, o1, i1, {0, 1, 0}, kMaterial);
+    }
+    return m;
+}
+
 }  // namespace
 
 bool IsClosed(MeshKind kind) { return kind != MeshKind::Plane && kind != MeshKind::Quad; }
@@ -419,7 +436,9 @@ bool IsClosed(ExtraMesh kind) {
     return kind != ExtraMesh::Disc && kind != ExtraMesh::Water && kind != ExtraMesh::Count;
 }
 
-bool IsClosed(ModelMesh model) { return model != ModelMesh::Pennant && model != ModelMesh::Count; }
+bool IsClosed(ModelMesh model) {
+    return model != ModelMesh::Pennant && model != ModelMesh::Halo && model != ModelMesh::Count;
+}
 
 MeshData BuildModel(ModelMesh model) {
     switch (model) {
@@ -429,6 +448,7 @@ MeshData BuildModel(ModelMesh model) {
         case ModelMesh::TowerFloor: return TowerFloor();
         case ModelMesh::Pennant: return Pennant();
         case ModelMesh::Castle: return Castle();
+        case ModelMesh::Halo: return Halo();
         case ModelMesh::Count: break;
     }
     return BuildCube();

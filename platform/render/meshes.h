@@ -73,6 +73,7 @@ enum class ModelMesh {
     TowerFloor,     // a stone storey with a ledge and arrow slits
     Pennant,        // a pole with a blue flag
     Castle,         // the keep, its walls, gate and four roofed corner towers
+    Halo,           // a flat ring on the ground, open: its hole leaves the foot it rings clear
     Count
 };
 // The model of that name, or Count for names that are not models.

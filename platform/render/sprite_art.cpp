@@ -267,6 +267,7 @@ std::optional<SpriteArt> SpriteArtByName(std::string_view name) {
         {"icon_money_earnings_grey", SpriteArt::IconMoneyEarningsGrey},
         {"icon_pause", SpriteArt::IconPause},
         {"icon_settings", SpriteArt::IconSettings},
+        {"icon_badge", SpriteArt::IconBadge},
     };
     for (const Entry& e : kNames)
         if (n == e.name) return e.art;
@@ -299,6 +300,7 @@ void PaintSprite(SpriteArt art, std::vector<uint8_t>& rgba) {
         case SpriteArt::IconMoneyEarningsGrey: PaintMoneyEarnings(c); break;
         case SpriteArt::IconPause: PaintPause(c); break;
         case SpriteArt::IconSettings: PaintSettings(c); break;
+        case SpriteArt::IconBadge: PaintBadge(c); break;
         case SpriteArt::Count: break;
     }
     // Every grey variant follows its coloured one in the list.

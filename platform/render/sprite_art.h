@@ -25,6 +25,7 @@ enum class SpriteArt {
     IconMoneyEarningsGrey,
     IconPause,
     IconSettings,
+    IconBadge,  // the corner buttons' round badge with no sign: a label is drawn on it
     Count
 };
 
@@ -38,7 +39,7 @@ inline constexpr int kSpriteAtlasSize = kSpriteCell * kSpriteColumns;
 
 // The art of a sprite name (any case): "coin" anywhere in the name is the coin; "hand", "star",
 // "icon_castle_hp", "icon_unit_speed", "icon_arrow_damage", "icon_money_earnings", each also with
-// "_grey"; "icon_pause" and "icon_settings". Empty for names with no art.
+// "_grey"; "icon_pause", "icon_settings" and "icon_badge". Empty for names with no art.
 std::optional<SpriteArt> SpriteArtByName(std::string_view name);
 // "upgrade_back" and "upgrade_back_grey".
 PanelStyle PanelStyleByName(std::string_view name);

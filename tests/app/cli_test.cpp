@@ -150,7 +150,8 @@ TEST_F(CliTest, BadArgumentsExitWithUsage) {
         // negative and zero counts
         "--bot --levels 0", "--bot --levels -1", "--level -2",
         // unknown names
-        "--bot smart", "--input-type swipe", "--game-type co-op",
+        "--bot smart", "--input-type swipe", "--game-type co-op", "--speed 4", "--speed 0", "--speed fast",
+        "--speed 1.5", "--speed",
         // options that exclude each other or need another
         "--record " + rec + " --replay " + rec, "--bot --replay " + rec, "--levels 2", "--frames 2 --seconds 1",
     };
@@ -363,7 +364,7 @@ TEST(CommandLineTable, UsageErrorsNameTheOptionAndWhatItTakes) {
               "usage: towertide [--headless] [--seconds S | --frames N] [--data-dir DIR] [--content DIR] "
               "[--seed N] [--log FILE] [--verbose] [--bot [greedy|idle]] [--levels N] [--level L] [--record FILE | "
               "--replay FILE] [--screenshot FILE.png] [--audio-out FILE.wav] [--input-type circle|all|hold|release] "
-              "[--game-type classic|crossing] [--check-level FILE]");
+              "[--game-type classic|crossing] [--speed 1|2|3] [--check-level FILE]");
 }
 
 // A recording keeps the bot settings its replay runs with; what it keeps is read back through the

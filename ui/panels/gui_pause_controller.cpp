@@ -1,7 +1,9 @@
 #include "ui/panels/gui_pause_controller.h"
 
+#include "core/game_manager.h"
 #include "platform/engine/time.h"
 #include "ui/gui_manager.h"
+#include "ui/gui_system.h"
 
 namespace tt {
 
@@ -24,6 +26,19 @@ void GUIPauseController::UI_OnResumeClick() {
     // Time runs again first, in the frame of the press.
     Release();
     if (GUIManager* m = GUIManager::instance.get()) m->ClosePausePanel();
+}
+
+void GUIPauseController::UI_OnRestartClick() { LeaveLevel(true); }
+
+void GUIPauseController::UI_OnHomeClick() { LeaveLevel(false); }
+
+// The level is left only from play: a press that arrives once play has ended (the popup fading
+// out over a result) closes the popup and nothing else.
+void GUIPauseController::LeaveLevel(bool playAgain) {
+    Release();
+    if (GUISystem* s = GUISystem::instance.get()) s->ClosePanelSafe(PanelNameID::Pause, false);
+    GameManager* game = GameManager::cachedInstance();
+    if (game && game->gameState() == GameState::Gameplay) game->LeaveLevel(playAgain);
 }
 
 void GUIPauseController::OnDisable() { Release(); }

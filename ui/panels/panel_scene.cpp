@@ -349,9 +349,43 @@ GUIPanel* AttachPanel(GUISystem* system, GameObject* panelRoot, GameObject* view
     return panel;
 }
 
+// The pause popup's card: RESUME at the screen's centre, where a tap lands first (the safe
+// choice), then RESTART LEVEL and HOME below it in a quieter colour. The card sits a little low
+// to hold them, the title above RESUME.
+constexpr float kPauseCardHeight = 880.0f;
+constexpr float kPauseCardY = -110.0f;
+constexpr glm::vec2 kPauseButtonSize{600.0f, 150.0f};
+constexpr float kPauseResumeY = -kPauseCardY;  // on the card: the screen's centre
+constexpr float kPauseButtonStep = 185.0f;
+constexpr Color kPauseQuietColour{0.45f, 0.53f, 0.62f, 1.0f};
+
+void BuildPauseChoices(GameObject* pauseCard, GUIPanel* pausePanel, const Ref<GUIPauseController>& pauseRef) {
+    pausePanel->backButton = PanelButton(
+        pauseCard, "ResumeButton", "RESUME", {0.0f, kPauseResumeY},
+        [pauseRef] {
+            if (pauseRef) pauseRef->UI_OnResumeClick();
+        },
+        kPauseButtonSize);
+    Button* restart = PanelButton(
+        pauseCard, "RestartButton", "RESTART LEVEL", {0.0f, kPauseResumeY - kPauseButtonStep},
+        [pauseRef] {
+            if (pauseRef) pauseRef->UI_OnRestartClick();
+        },
+        kPauseButtonSize);
+    Button* home = PanelButton(
+        pauseCard, "HomeButton", "HOME", {0.0f, kPauseResumeY - 2.0f * kPauseButtonStep},
+        [pauseRef] {
+            if (pauseRef) pauseRef->UI_OnHomeClick();
+        },
+        kPauseButtonSize);
+    for (Button* quiet : {restart, home}) quiet->GetComponent<Image>()->color = kPauseQuietColour;
+    pauseCard->GetComponent<RectTransform>()->anchoredPosition.y = kPauseCardY;
+}
+
 void BuildPauseAndSettingsPanels(GUISystem* system, GameObject* canvas) {
     GUIPanel* pausePanel = nullptr;
-    GameObject* pauseCard = Popup(system, canvas, "PausePanel", PanelNameID::Pause, "PAUSED", &pausePanel);
+    GameObject* pauseCard =
+        Popup(system, canvas, "PausePanel", PanelNameID::Pause, "PAUSED", &pausePanel, kPauseCardHeight);
     auto* pause = pausePanel->gameObject()->AddComponent<GUIPauseController>();
     const Ref<GUIPauseController> pauseRef(pause);
     pausePanel->unscaledFades = true;  // it fades while game time stands still
@@ -361,9 +395,7 @@ void BuildPauseAndSettingsPanels(GUISystem* system, GameObject* canvas) {
     pausePanel->PreHideEvent.push_back([pauseRef] {
         if (pauseRef) pauseRef->UI_OnPreHideEvent();
     });
-    pausePanel->backButton = PanelButton(pauseCard, "ResumeButton", "RESUME", {0.0f, -120.0f}, [pauseRef] {
-        if (pauseRef) pauseRef->UI_OnResumeClick();
-    });
+    BuildPauseChoices(pauseCard, pausePanel, pauseRef);
 
     BuildSettingsPanel(system, canvas);
 }

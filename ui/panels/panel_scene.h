@@ -18,8 +18,8 @@ void BuildPanelSystem(GameObject* uiRoot, GameObject* eventSystemObject);
 GUIPanel* AttachPanel(GUISystem* system, GameObject* panelRoot, GameObject* view, PanelNameID id, PanelType type);
 
 // The Pause and Settings popups under `canvas`, hidden at start and registered in `system`.
-// Pause holds RESUME, which is also its back button; the popup stops game time from its show
-// until its hide and fades on real time. Settings holds the "SOUND", "MUSIC" and "VIBRATION"
+// Pause holds RESUME, which is also its back button, RESTART LEVEL and HOME; the popup stops
+// game time from its show until its hide and fades on real time. Settings holds the "SOUND", "MUSIC" and "VIBRATION"
 // toggles and CLOSE, its back button.
 void BuildPauseAndSettingsPanels(GUISystem* system, GameObject* canvas);
 
