@@ -1,5 +1,7 @@
 #include "bot/bot_player.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -214,15 +216,20 @@ bool BotPlayer::PlanUpgradeTap() {
     return true;
 }
 
+// At a faster game speed the bot decides and moves its finger as often in game time as at x1:
+// its waits in frames shrink with the speed the screen shows.
 void BotPlayer::OnGameplayFrame() {
-    if (strategy == BotStrategy::Idle || framesOnScreen < kDecisionFrames) return;
+    const int pace = std::max(1, static_cast<int>(std::lround(Time::timeScale())));
+    if (strategy == BotStrategy::Idle || framesOnScreen * pace < kDecisionFrames) return;
     framesOnScreen = 0;
     const std::optional<GreedyStrategy::BoardMove> move = DecideMove();
     if (!move) return;
     const BotBoard& board = SharedDecision().board;
     ++dragsStarted;
+    script.pace = pace;
     script.SendGesture(GameplayConfiguration::instance()->InputType, board.towers[move->from].screenPoint,
                        board.towers[move->to].screenPoint);
+    script.pace = 1;
 }
 
 void BotPlayer::OnResultFrame(GameState state) {

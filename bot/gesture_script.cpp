@@ -1,5 +1,7 @@
 #include "bot/gesture_script.h"
 
+#include <algorithm>
+
 #include "platform/input/recording.h"
 
 namespace tt {
@@ -12,26 +14,32 @@ constexpr int kDragHoldFrames = 3;
 
 }  // namespace
 
+int GestureScript::Paced(int frames) const {
+    if (frames <= 0 || pace <= 1) return frames;
+    return std::max(1, (frames + pace - 1) / pace);
+}
+
 void GestureScript::Tap(glm::vec2 at) {
     steps.push_back({0, InputEvent::Down(at)});
-    steps.push_back({kTapHoldFrames, InputEvent::Up(at)});
+    steps.push_back({Paced(kTapHoldFrames), InputEvent::Up(at)});
     Run();
 }
 
 void GestureScript::Drag(glm::vec2 from, glm::vec2 to, int restFrames) {
     steps.push_back({0, InputEvent::Down(from)});
-    for (int i = 1; i <= kDragMoveFrames; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(kDragMoveFrames);
+    const int moves = Paced(kDragMoveFrames);
+    for (int i = 1; i <= moves; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(moves);
         steps.push_back({1, InputEvent::Move(from + (to - from) * t)});
     }
     // The finger rests on the target so the gesture sees it there before the release.
-    steps.push_back({restFrames, InputEvent::Up(to)});
+    steps.push_back({Paced(restFrames), InputEvent::Up(to)});
     Run();
 }
 
 void GestureScript::Hold(glm::vec2 at, int holdFrames) {
     steps.push_back({0, InputEvent::Down(at)});
-    steps.push_back({holdFrames, InputEvent::Up(at)});
+    steps.push_back({Paced(holdFrames), InputEvent::Up(at)});
     Run();
 }
 

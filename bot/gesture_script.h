@@ -5,7 +5,9 @@
 //
 // What must stay true:
 // - Timing is in frames only, never in seconds or random draws, so a run is as repeatable as
-//   its seed makes it.
+//   its seed makes it. A faster game speed (`pace` 2 or 3) shortens every wait of a planned
+//   gesture to that share (at least one frame where there was one), so the finger moves at the
+//   same pace in game time.
 // - The first event of a planned gesture is injected in the frame that plans it.
 // - A press is always followed by its release: ReleaseIfPressed lifts the finger at once.
 #include <deque>
@@ -19,6 +21,9 @@ namespace tt {
 
 class GestureScript {
 public:
+    // Frames of every wait of the gestures planned from now on are divided by this (1 or more).
+    int pace = 1;
+
     // A press and a release at `at`, a few frames apart.
     void Tap(glm::vec2 at);
     // A press at `from`, a move to `to` over a few frames, and a release there after
@@ -44,6 +49,8 @@ private:
     };
 
     void Inject(const InputEvent& e);
+    // `frames` at the script's pace.
+    int Paced(int frames) const;
 
     // Steps not yet injected, oldest first.
     std::deque<Step> steps;

@@ -1,5 +1,6 @@
 #include "towers/projectile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -107,12 +108,16 @@ void Projectile::DestroyLater() {
 
 void Projectile::DestroyMe() { GameObject::Destroy(gameObject()); }
 
+// A step never carries the projectile past the point it chases: a longer frame (a slower frame
+// rate, a faster game speed) would otherwise leave it swinging round the point, out of reach of
+// StopDistance on every frame, and the hit would depend on the frame rate.
 void Projectile::Fly(float dt) {
     const glm::vec3 toTarget = targetLastKnownPos - currentFlatPosition;
     const float remaining = glm::length(toTarget);
     const glm::vec3 direction = remaining > 1e-6f ? toTarget / remaining : glm::vec3(0.0f);
-    currentFlatPosition += direction * Speed * dt;
-    distanceTravelled += Speed * dt;
+    const float step = std::min(Speed * dt, remaining);
+    currentFlatPosition += direction * step;
+    distanceTravelled += step;
     totalDistance = glm::distance(projectileStartPos, targetLastKnownPos);
     heightOffset = totalDistance > 0.0f
                        ? totalDistance * ArcFactor * std::sin(distanceTravelled * glm::pi<float>() / totalDistance)

@@ -17,7 +17,7 @@ namespace tt {
 
 const char* GUITips::TextOf(Tip tip) {
     switch (tip) {
-        case Tip::TowerKinds: return "Archer and cannon towers both shoot\nat enemies near: more soldiers, more shots";
+        case Tip::TowerKinds: return "Archers and cannons both shoot nearby\nenemies: more soldiers, more shots";
         case Tip::Bonus: return "A bonus! Send soldiers along its path\nto take it before its ring runs out";
         case Tip::Chain: return "No path to a tower? Send soldiers\nto its neighbour, then on from there";
     }

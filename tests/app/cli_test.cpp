@@ -207,6 +207,48 @@ TEST_F(CliTest, ReplayEndsWithTheHashOfItsRecording) {
     EXPECT_EQ(a["frames"], b["frames"]);
 }
 
+// The speed a run starts at shapes the whole run, so a recording keeps it even when it came from
+// the settings file and not the command line: its replay, on a data folder without that file,
+// plays at the same speed to the same state. --speed itself is kept the same way.
+TEST_F(CliTest, AReplayPlaysAtTheSpeedItsRecordingStartedAt) {
+    const struct {
+        const char* name;
+        const char* settings;  // settings.json of the recorded run; empty: none
+        const char* option;    // added to the recorded run's command line
+        const char* kept;      // the speed the recording names
+    } cases[] = {
+        {"remembered x2", R"({"gameSpeed":2})", "", "2"},
+        {"--speed 3 over a remembered x2", R"({"gameSpeed":2})", " --speed 3", "3"},
+        {"nothing remembered", "", "", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path a = dir_ / "a", b = dir_ / "b", rec = dir_ / "run.jsonl";
+        fs::remove_all(a);
+        fs::remove_all(b);
+        fs::create_directories(a);
+        if (*c.settings) std::ofstream(a / "settings.json") << c.settings;
+        const RunResult recorded = RunGame("--headless --bot --level 0 --levels 1 --seed 9" + std::string(c.option) +
+                                               " --record " + rec.string() + " --data-dir " + a.string(),
+                                           dir_);
+        ASSERT_EQ(recorded.status, 0) << recorded.err;
+        std::ifstream in(rec);
+        std::string header;
+        std::getline(in, header);
+        EXPECT_EQ(nlohmann::json::parse(header).value("speed", ""), c.kept) << header;
+        const RunResult replayed = RunGame("--headless --replay " + rec.string() + " --data-dir " + b.string(), dir_);
+        ASSERT_EQ(replayed.status, 0) << replayed.err;
+        const auto x = nlohmann::json::parse(LastLine(recorded.out));
+        const auto y = nlohmann::json::parse(LastLine(replayed.out));
+        EXPECT_EQ(x["state_hash"], y["state_hash"]);
+        EXPECT_EQ(x["frames"], y["frames"]);
+        if (*c.settings) {
+            EXPECT_EQ(nlohmann::json::parse(ReadText(a / "settings.json")).value("gameSpeed", 0), 2)
+                << "--speed left the remembered speed alone";
+        }
+    }
+}
+
 TEST_F(CliTest, CheckLevelAcceptsShippedLevelsAndNamesTheFaultOfABadOne) {
     const RunResult good =
         RunGame("--check-level " + std::string(TT_SOURCE_DIR) + "/content/levels/Level12.json", dir_);

@@ -110,6 +110,31 @@ TEST_F(EngineTest, StallRunsABoundedNumberOfSteps) {
     EXPECT_NEAR(Time::deltaTime(), Time::maximumDeltaTime(), 1e-6);
 }
 
+// A faster time scale runs as many fixed steps as its game time holds, in steady frames and in a
+// stall alike: the physics sees the same steps per game second at x1, x2 and x3.
+TEST_F(EngineTest, PhysicsStepsKeepUpWithAFasterTimeScale) {
+    for (const float scale : {1.0f, 2.0f, 3.0f}) {
+        SCOPED_TRACE(scale);
+        GameObject* go = GameObject::CreateLive("A");
+        go->AddComponent<Recorder>();
+        Frames(1);
+        Time::set_timeScale(scale);
+        Calls().clear();
+        Frames(60);  // one second of real time
+        EXPECT_NEAR(Count("A.FixedUpdate"), 50.0f * scale, 1.0f) << "steps in steady frames";
+        Calls().clear();
+        const double before = Time::timeAsDouble();
+        Engine::Frame(0.5);  // a stall: capped at maximumDeltaTime of real time
+        const double gameTime = Time::timeAsDouble() - before;
+        EXPECT_NEAR(gameTime, Time::maximumDeltaTime() * scale, 1e-5);
+        EXPECT_NEAR(Count("A.FixedUpdate") * Time::fixedDeltaTime(), gameTime, Time::fixedDeltaTime() + 1e-6)
+            << "every step the stalled frame's game time holds";
+        Time::set_timeScale(1.0f);
+        GameObject::Destroy(go);
+        Frames(1);
+    }
+}
+
 TEST_F(EngineTest, OnlyOverriddenCallbacksAreVisited) {
     struct UpdateOnly : Component {
         int updates = 0;

@@ -1,7 +1,7 @@
 // The tutorial's instruction text on the real Main scene, measured with the font the window
 // draws it in, at every window size the display is checked at: each of its lines fits the
 // text's box, the box stays on screen, and it runs under none of the display's parts (the pause
-// button, the level text, the coin counter, the wave bar).
+// and speed buttons, the level text, the coin counter, the wave bar).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +79,7 @@ TEST_F(TutorialTextFitTest, TheInstructionFitsItsBoxClearOfTheDisplayAtEveryWind
             UiRect rect;
         } parts[] = {
             {"pause button", RectOf(view->transform()->Find("PauseButton")->gameObject())},
+            {"speed button", RectOf(view->transform()->Find("SpeedButton")->gameObject())},
             {"level text", RectOf(hud->LevelNumberText->gameObject())},
             {"coin counter", RectOf(hud->CoinsText->gameObject())},
             {"coin icon", RectOf(view->transform()->Find("CoinIcon")->gameObject())},

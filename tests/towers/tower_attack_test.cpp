@@ -455,5 +455,33 @@ TEST_P(ProjectileArcTest, TheHumpPeaksAtArcTimesDistanceHalfWay) {
 INSTANTIATE_TEST_SUITE_P(Flights, ProjectileArcTest,
                          ::testing::Values(ArcCase{6.0f, 0.5f}, ArcCase{4.0f, 0.1f}, ArcCase{10.0f, 0.3f}));
 
+// The hit does not depend on the frame rate: at the shipped speed a frame of 1/30 or 1/20 s carries
+// a shot twice or three times its arrival distance, and it must still arrive as it does at 1/60
+// (a slow window, a game sped up to x2 or x3), not swing round the point it chases.
+TEST_F(TowerAttackTest, AShotArrivesAsSoonAtEveryFrameLength) {
+    constexpr float kShippedSpeed = 12.0f;
+    constexpr float kDistance = 5.0f;
+    for (const double frame : {1.0 / 60.0, 1.0 / 30.0, 1.0 / 20.0, 1.0 / 10.0}) {
+        SCOPED_TRACE(frame);
+        gProjectileSpeed = kShippedSpeed;
+        EnemyUnit* enemy = AddEnemy(glm::vec3(kDistance, 0.0f, 0.0f), 0.0f);
+        const Ref<Projectile> p = Templates::Instantiate(kProjectileTemplate, glm::vec3(0.0f),
+                                                         Projectile::LookRotation(glm::vec3(1.0f, 0.0f, 0.0f)))
+                                      ->GetComponent<Projectile>();
+        p->Shoot(enemy, 0.3f);
+        double flown = 0.0;
+        while (p->enabled() && flown < 5.0) {
+            Engine::Frame(frame);
+            flown += frame;
+        }
+        ASSERT_FALSE(p->enabled()) << "never arrived";
+        EXPECT_NEAR(flown, kDistance / kShippedSpeed, 2.0 * frame + 1e-6) << "as soon as the flight allows";
+        EXPECT_FLOAT_EQ(enemy->hp, 9.0f) << "the shot hit";
+        GameObject::Destroy(enemy->gameObject());
+        GameObject::Destroy(p->gameObject());
+        Engine::Frame(frame);
+    }
+}
+
 }  // namespace
 }  // namespace tt

@@ -256,6 +256,10 @@ TEST_F(HudTest, DisplayFitsTheWindowAtEverySize) {
     ASSERT_NE(icon, nullptr);
     const Transform* pause = view->Find("PauseButton");
     ASSERT_NE(pause, nullptr);
+    const Transform* speed = view->Find("SpeedButton");
+    ASSERT_NE(speed, nullptr);
+    const Transform* tipBanner = view->Find("TipBanner");
+    ASSERT_NE(tipBanner, nullptr);
     auto gui = std::make_unique<GUIConfiguration>(*GUIConfiguration::instance());
     gui->CoinAnimTime = 0.5f;
     GUIConfiguration::set_instance(std::move(gui));
@@ -274,6 +278,8 @@ TEST_F(HudTest, DisplayFitsTheWindowAtEverySize) {
             {"counter's coin", icon->gameObject()->GetComponent<RectTransform>()->screenRect()},
             {"wave bar", gui_->WaveIndicatorsScaler->screenRect()},
             {"pause button", pause->gameObject()->GetComponent<RectTransform>()->screenRect()},
+            {"speed button", speed->gameObject()->GetComponent<RectTransform>()->screenRect()},
+            {"tip banner", tipBanner->gameObject()->GetComponent<RectTransform>()->screenRect()},
         };
         for (size_t i = 0; i < std::size(parts); ++i) {
             EXPECT_TRUE(InsideScreen(parts[i].rect)) << parts[i].name << " leaves the screen";
