@@ -1,6 +1,6 @@
 #pragma once
 // GUITips: the short tips that teach what the first levels bring, each shown once ever. A tip is
-// offered when its moment comes; it shows on a banner under the wave bar for a few seconds and is
+// offered when its moment comes; it shows on a banner low on the screen for a few seconds and is
 // then remembered as seen in the settings store (settings.json, not the save file), so it never
 // shows again, in this run or any later one with the same settings file.
 //

@@ -55,14 +55,15 @@ struct HudLayout {
     static constexpr glm::vec2 kCornerButtonSize{120.0f, 120.0f};
     static constexpr glm::vec2 kCornerButtonAt{-kCoinIconAt.x, kCoinIconAt.y};
     // The speed button, in play only: beside the pause button on its line, a little smaller,
-    // between the level text above and the wave bar below, touching neither.
+    // left of the level text and above the wave bar, touching neither.
     static constexpr glm::vec2 kSpeedButtonSize{100.0f, 100.0f};
     static constexpr float kSpeedButtonGap = 25.0f;
     static constexpr glm::vec2 kSpeedButtonAt{
-        kCornerButtonAt.x + (kCornerButtonSize.x + kSpeedButtonSize.x) * 0.5f + kSpeedButtonGap, 800.0f};
+        kCornerButtonAt.x + (kCornerButtonSize.x + kSpeedButtonSize.x) * 0.5f + kSpeedButtonGap, kCornerButtonAt.y};
     static constexpr float kSpeedFontSize = 44.0f;
-    // The tips' banner: under the wave bar (its lowest edge is 690 above the centre), two lines.
-    static constexpr glm::vec2 kTipAt{0.0f, 560.0f};
+    // The tips' banner, two lines: low on the screen, under the castle, where no tower stands and
+    // the wave alerts (at the top, where the enemies come in) never go.
+    static constexpr glm::vec2 kTipAt{0.0f, -770.0f};
     static constexpr glm::vec2 kTipSize{980.0f, 190.0f};
     static constexpr float kTipFontSize = 46.0f;
 };

@@ -350,13 +350,17 @@ GUIPanel* AttachPanel(GUISystem* system, GameObject* panelRoot, GameObject* view
 }
 
 // The pause popup's card: RESUME at the screen's centre, where a tap lands first (the safe
-// choice), then RESTART LEVEL and HOME below it in a quieter colour. The card sits a little low
-// to hold them, the title above RESUME.
-constexpr float kPauseCardHeight = 880.0f;
-constexpr float kPauseCardY = -110.0f;
-constexpr glm::vec2 kPauseButtonSize{600.0f, 150.0f};
+// choice), and under it RESTART LEVEL and HOME side by side in a quieter colour. Everything stays
+// above the castle's gate on screen, so a press where the castle was takes no choice.
+constexpr float kPauseCardHeight = 640.0f;
+constexpr float kPauseCardY = 15.0f;
+constexpr glm::vec2 kPauseResumeSize{740.0f, 150.0f};
 constexpr float kPauseResumeY = -kPauseCardY;  // on the card: the screen's centre
-constexpr float kPauseButtonStep = 185.0f;
+constexpr float kPauseRowY = kPauseResumeY - 180.0f;
+constexpr glm::vec2 kPauseRestartSize{450.0f, 150.0f};
+constexpr glm::vec2 kPauseHomeSize{266.0f, 150.0f};
+constexpr float kPauseRowGap = 24.0f;
+constexpr float kPauseRowFontSize = 52.0f;
 constexpr Color kPauseQuietColour{0.45f, 0.53f, 0.62f, 1.0f};
 
 void BuildPauseChoices(GameObject* pauseCard, GUIPanel* pausePanel, const Ref<GUIPauseController>& pauseRef) {
@@ -365,20 +369,24 @@ void BuildPauseChoices(GameObject* pauseCard, GUIPanel* pausePanel, const Ref<GU
         [pauseRef] {
             if (pauseRef) pauseRef->UI_OnResumeClick();
         },
-        kPauseButtonSize);
+        kPauseResumeSize);
+    const float rowWidth = kPauseRestartSize.x + kPauseRowGap + kPauseHomeSize.x;
     Button* restart = PanelButton(
-        pauseCard, "RestartButton", "RESTART LEVEL", {0.0f, kPauseResumeY - kPauseButtonStep},
+        pauseCard, "RestartButton", "RESTART LEVEL", {(kPauseRestartSize.x - rowWidth) * 0.5f, kPauseRowY},
         [pauseRef] {
             if (pauseRef) pauseRef->UI_OnRestartClick();
         },
-        kPauseButtonSize);
+        kPauseRestartSize);
     Button* home = PanelButton(
-        pauseCard, "HomeButton", "HOME", {0.0f, kPauseResumeY - 2.0f * kPauseButtonStep},
+        pauseCard, "HomeButton", "HOME", {(rowWidth - kPauseHomeSize.x) * 0.5f, kPauseRowY},
         [pauseRef] {
             if (pauseRef) pauseRef->UI_OnHomeClick();
         },
-        kPauseButtonSize);
-    for (Button* quiet : {restart, home}) quiet->GetComponent<Image>()->color = kPauseQuietColour;
+        kPauseHomeSize);
+    for (Button* quiet : {restart, home}) {
+        quiet->GetComponent<Image>()->color = kPauseQuietColour;
+        quiet->GetComponentInChildren<Text>(true)->fontSize = kPauseRowFontSize;
+    }
     pauseCard->GetComponent<RectTransform>()->anchoredPosition.y = kPauseCardY;
 }
 
