@@ -85,6 +85,9 @@ public:
 
     // Frames the bot waits on a fresh menu or result screen before it taps (and after each
     // upgrade tap before the next), and between two drag decisions; a person needs that long too.
+    // In play at a faster game speed the decisions and their gestures come that many times
+    // sooner in frames, as often in game time as at x1 (the time scale is as repeatable as the
+    // frames), so a level plays out alike at every speed.
     static constexpr int kScreenWaitFrames = 30;
     static constexpr int kDecisionFrames = 30;
 
