@@ -25,6 +25,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/random.h"
+#include "platform/engine/settings_store.h"
 #include "platform/input/recording.h"
 #include "scene/game_setup.h"
 #include "scene/level_file.h"
@@ -98,7 +99,7 @@ PlayerProgress ReplayStartRecord(const CommandLine& o) {
 }
 
 // A replay brings its own seed, the options it was recorded with and its starting record; it
-// never reads or writes the data folder's save, and it reports nothing to analytics: it is a
+// never reads or writes the data folder's save, writes no settings, and it reports nothing to analytics: it is a
 // game played once already.
 uint64_t StartReplay(CommandLine& o) {
     std::string error;
@@ -107,6 +108,7 @@ uint64_t StartReplay(CommandLine& o) {
     if (const std::string bad = TakeRecordedOptions(InputRecorder::replayOptions(), o); !bad.empty())
         throw StartFailure{"cannot replay " + o.replayFile + ": " + bad};
     PlayerProgressHelper::KeepInMemory(ReplayStartRecord(o));
+    SettingsStore::KeepInMemory();
     Analytics::SetBackend(std::make_unique<NoAnalyticsBackend>());
     return *seed;
 }

@@ -28,6 +28,8 @@ struct StoreState {
     // The file the entries came from; a different FilePath() means the folder was switched.
     std::string loadedFrom;
     Entries entries;
+    // Save and DeleteAll leave the file alone (a replay).
+    bool inMemoryOnly = false;
 };
 
 StoreState& State() {
@@ -37,7 +39,11 @@ StoreState& State() {
 
 // A reset forgets what the last run held in memory; the next use reads the file of the folder
 // then set. Registered once, before main.
-[[maybe_unused]] const bool kResetRegistered = (Engine::AddResetHook([] { SettingsStore::Unload(); }), true);
+[[maybe_unused]] const bool kResetRegistered = (Engine::AddResetHook([] {
+                                                    SettingsStore::Unload();
+                                                    State().inMemoryOnly = false;
+                                                }),
+                                                true);
 
 // Reads the file's one flat object: every value an integer within 32 bits, a finite number that
 // fits a float, or a string. Anything else makes the whole file unreadable, as the store never
@@ -204,12 +210,14 @@ void SettingsStore::DeleteKey(const std::string& key) { Loaded().erase(key); }
 
 void SettingsStore::DeleteAll() {
     Loaded().clear();
+    if (State().inMemoryOnly) return;
     std::string error;
     if (!FileIo::RemoveFile(FilePath(), &error)) Log::Error("SettingsStore: " + error);
 }
 
 bool SettingsStore::Save() {
     const std::string text = ToJson(Loaded()).dump();
+    if (State().inMemoryOnly) return true;
     std::string error;
     if (FileIo::WriteFileAtomic(FilePath(), text, &error)) return true;
     Log::Error("SettingsStore: cannot save the settings, the previous file is kept: " + error);
@@ -222,6 +230,11 @@ void SettingsStore::Unload() {
     StoreState& s = State();
     s.loaded = false;
     s.entries.clear();
+}
+
+void SettingsStore::KeepInMemory() {
+    Loaded();
+    State().inMemoryOnly = true;
 }
 
 }  // namespace tt

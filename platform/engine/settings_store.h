@@ -33,8 +33,12 @@ public:
     // store loads afresh from the new one.
     static std::string FilePath();
     // Forgets the entries in memory (unsaved changes are lost); the next use loads the file.
-    // Engine::ResetForTesting does this too.
+    // Engine::ResetForTesting does this too, and turns KeepInMemory off.
     static void Unload();
+
+    // A run that must leave the data folder as it found it (a replay) still reads the player's
+    // settings, but from now on Save and DeleteAll change only the entries in memory.
+    static void KeepInMemory();
 };
 
 }  // namespace tt

@@ -112,6 +112,20 @@ TEST_F(SettingsStoreTest, DeleteAllEmptiesMemoryAndFile) {
     EXPECT_FALSE(SettingsStore::HasKey("a"));
 }
 
+// A replay reads the player's settings but leaves their file as it was, also through a delete.
+TEST_F(SettingsStoreTest, KeptInMemoryTheFileIsReadButNeverWritten) {
+    PlantFile("{\"volume\":0.25}");
+    const std::string before = FileBytes();
+    SettingsStore::KeepInMemory();
+    EXPECT_EQ(SettingsStore::GetFloat("volume"), 0.25f);
+    SettingsStore::SetInt("tip", 1);
+    EXPECT_TRUE(SettingsStore::Save());
+    EXPECT_EQ(SettingsStore::GetInt("tip"), 1);
+    EXPECT_EQ(FileBytes(), before);
+    SettingsStore::DeleteAll();
+    EXPECT_EQ(FileBytes(), before);
+}
+
 TEST_F(SettingsStoreTest, FileIsReadOnFirstUse) {
     PlantFile("{\"volume\":0.25,\"runs\":3,\"name\":\"x\"}");
     EXPECT_EQ(SettingsStore::GetFloat("volume"), 0.25f);
