@@ -144,7 +144,7 @@ void BotPlayer::OnGameStatePostChange(GameState newState, GameState previousStat
     if (previousState == GameState::Gameplay && newState != GameState::Gameplay) script.ReleaseIfPressed();
     if (newState == GameState::Menu) upgradeTapsThisVisit = 0;
     if (newState == GameState::Gameplay) {
-        if (GameManager* gm = FindSingleton<GameManager>()) playedLevel = gm->Progress.Level;
+        if (GameManager* gm = FindSingleton<GameManager>()) playedLevel = gm->PlayedLevel();
     }
     if (newState == GameState::GameOverWin || newState == GameState::GameOverLose)
         ReportLevelEnd(newState == GameState::GameOverWin);
@@ -155,8 +155,7 @@ void BotPlayer::ReportLevelEnd(bool win) {
     if (!gm) return;
     const LevelManager* level = gm->currentLevelManager.get();
     const Castle* castle = level ? level->Castle.get() : nullptr;
-    // After a win the progress already names the next level.
-    const int played = playedLevel != kNoLevel ? playedLevel : gm->Progress.Level - (win ? 1 : 0);
+    const int played = playedLevel != kNoLevel ? playedLevel : gm->PlayedLevel();
     const std::string line = LevelEndLine(played, win, castle ? castle->HP : 0, castle ? castle->MaxHP : 0.0f,
                                           gm->Progress.coins, Time::unscaledTimeAsDouble());
     if (ReportSink()) {

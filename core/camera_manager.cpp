@@ -11,10 +11,10 @@
 namespace tt {
 namespace {
 
-// Progress.Level below this: the tutorial level comes next, played from the gameplay camera.
+// The level to play below this: the tutorial level comes next, played from the gameplay camera.
 constexpr int kFirstRegularLevel = 0;
 
-bool TutorialComesNext() { return GameManager::instance()->Progress.Level < kFirstRegularLevel; }
+bool TutorialComesNext() { return GameManager::instance()->LevelToPlay() < kFirstRegularLevel; }
 
 // The gameplay view: behind the castle, looking down at 55 degrees over the whole island.
 constexpr glm::vec3 kGameplayPosition{0.0f, 25.0f, -17.0f};

@@ -58,32 +58,50 @@ void GameManager::SetGameState(GameState value) {
     Messenger<GameState, GameState>::Broadcast(Message::PostGameStateChange, value, _previousGameState);
 }
 
-void GameManager::LoadLevel() {
+std::string GameManager::TemplateFor(int level) {
     LevelsConfiguration* levels = LevelsConfiguration::instance();
-    const int level = Progress.Level;
     const int count = static_cast<int>(levels->AllLevels.size());
-    std::string templateName;
     // No list is ever indexed with a negative number: a level below the tutorial's (which no
     // save that was read can hold) plays the tutorial.
     if (level < -1)
         Log::Error("GameManager: level " + std::to_string(level) + " does not exist; the tutorial is loaded");
-    if (level < 0) {
-        templateName = levels->TutorialLevel;
-    } else if (level <= count - 1) {
-        templateName = levels->AllLevels[static_cast<size_t>(level % count)];
-    } else {
-        if (levels->LoopLevels.size() <= 1) levels->CreateLoopLevels();
-        const int loops = static_cast<int>(levels->LoopLevels.size());
-        // The index is LoopStartIndex + level, not level - count: level 12 of 12 templates with
-        // LoopStartIndex 5 plays LoopLevels[17 mod 7] = LoopLevels[3].
-        const int64_t index = (static_cast<int64_t>(levels->LoopStartIndex) + level) % loops;
-        templateName = levels->LoopLevels[static_cast<size_t>(index)];
-    }
-    currentLevel = Templates::Instantiate(templateName, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (level < 0) return levels->TutorialLevel;
+    if (level <= count - 1) return levels->AllLevels[static_cast<size_t>(level % count)];
+    if (levels->LoopLevels.size() <= 1) levels->CreateLoopLevels();
+    const int loops = static_cast<int>(levels->LoopLevels.size());
+    // The index is LoopStartIndex + level, not level - count: level 12 of 12 templates with
+    // LoopStartIndex 5 plays LoopLevels[17 mod 7] = LoopLevels[3].
+    const int64_t index = (static_cast<int64_t>(levels->LoopStartIndex) + level) % loops;
+    return levels->LoopLevels[static_cast<size_t>(index)];
+}
+
+void GameManager::LoadLevel() {
+    replayedLevel = chosenLevel;
+    currentLevel =
+        Templates::Instantiate(TemplateFor(PlayedLevel()), glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+bool GameManager::SelectLevel(int level) {
+    if (_gameState != GameState::Menu || goingToMenu || switchingLevel || !started) return false;
+    if (level < -1 || level > Progress.Level) return false;
+    if (level == Progress.Level) chosenLevel.reset();
+    else chosenLevel = level;
+    if (level == PlayedLevel() && currentLevel) return true;
+    switchingLevel = true;
+    StartSequence(SwitchLevelSequence());
+    return true;
+}
+
+// As the way back to the menu swaps levels: the old one is gone before the new one is built.
+Sequence GameManager::SwitchLevelSequence() {
+    DestroyCurrentLevel();
+    co_await Wait::EndOfFrame();
+    LoadLevel();
+    switchingLevel = false;
 }
 
 bool GameManager::CanStartLevel() const {
-    if (_gameState == GameState::Menu && !goingToMenu) return true;
+    if (_gameState == GameState::Menu && !goingToMenu && !switchingLevel) return true;
     Log::Info(std::string("StartLevel ignored in ") + GameStateName(_gameState) + ": the menu starts a level");
     return false;
 }
@@ -108,7 +126,7 @@ Sequence GameManager::StartLevelSequence() {
     co_await Wait::EndOfFrame();
     SetGameState(GameState::Gameplay);
     if (Progress.globalLevelDoneCount < INT_MAX) Progress.globalLevelDoneCount += 1;
-    Analytics::Backend().GameStarted(std::to_string(Progress.Level));
+    Analytics::Backend().GameStarted(std::to_string(PlayedLevel()));
 }
 
 Sequence GameManager::GoToMenuSequence() {
@@ -153,6 +171,7 @@ void GameManager::OnSceneRebuilt() {
     // What ran for the old scene (a start or a return to the menu) has nothing left to act on.
     StopAllSequences();
     goingToMenu = false;
+    switchingLevel = false;
     StartSequence(SceneRebuiltSequence());
 }
 
@@ -177,12 +196,17 @@ void GameManager::OnLevelWin() {
     if (HapticsManager::instance) HapticsManager::instance->TriggerSuccess();
     SetGameState(GameState::PostGameplay);
     if (WinPartcleGO) WinPartcleGO->SetActive(true);
-    // The last level a record may hold is played again and again rather than left behind.
-    if (Progress.Level < PlayerProgress::kMaxLevel) Progress.Level += 1;
+    // A replay keeps the player's own level; its win takes the menu back there. The last level
+    // a record may hold is played again and again rather than left behind.
+    if (IsReplay()) chosenLevel.reset();
+    else if (Progress.Level < PlayerProgress::kMaxLevel) Progress.Level += 1;
     UpdateProgress();
     const float score = CastleHpFraction();
-    Log::Info("OnGameFinished: true, " + FormatFloat(score) + "  " + std::to_string(Progress.Level));
-    Analytics::Backend().GameFinished(true, score, std::to_string(Progress.Level));
+    // The level after the one won: Progress.Level, which the win of the player's own level has
+    // just advanced; a replay reports the level after the one it replayed.
+    const std::string next = std::to_string(IsReplay() ? *replayedLevel + 1 : Progress.Level);
+    Log::Info("OnGameFinished: true, " + FormatFloat(score) + "  " + next);
+    Analytics::Backend().GameFinished(true, score, next);
     SetGameState(GameState::GameOverWin);
 }
 
@@ -191,8 +215,8 @@ void GameManager::OnLevelLose() {
     if (HapticsManager::instance) HapticsManager::instance->TriggerFailure();
     SetGameState(GameState::PostGameplay);
     const float score = CastleHpFraction();
-    Log::Info("OnGameFinished: false, " + FormatFloat(score) + "  " + std::to_string(Progress.Level));
-    Analytics::Backend().GameFinished(false, score, std::to_string(Progress.Level));
+    Log::Info("OnGameFinished: false, " + FormatFloat(score) + "  " + std::to_string(PlayedLevel()));
+    Analytics::Backend().GameFinished(false, score, std::to_string(PlayedLevel()));
     SetGameState(GameState::GameOverLose);
 }
 

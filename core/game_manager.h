@@ -2,6 +2,7 @@
 // GameManager owns the run: the game state machine, the player's progress record and the level
 // that is in the scene. Every state change is broadcast as "PreGameStateChange" and then
 // "PostGameStateChange", both with (new state, previous state).
+#include <optional>
 #include <string>
 
 #include "core/game_state.h"
@@ -44,6 +45,24 @@ public:
     void OnPostGameplay();
     void DestroyCurrentLevel();
     void OnQuitTimeSave();
+
+    // The level being played: during a replay the earlier level chosen on the level map, else
+    // Progress.Level (which a win then advances). -1 is the tutorial. What asks which level is
+    // in play (the display, the loop waves, the result log and reports, the bot) reads this, so
+    // a replay plays and reports as the level it is.
+    int PlayedLevel() const { return replayedLevel.value_or(Progress.Level); }
+    // The level the next load loads, which the menu's tap to start plays: the level chosen on
+    // the level map, else Progress.Level.
+    int LevelToPlay() const { return chosenLevel.value_or(Progress.Level); }
+    // A replay: the level in the scene was chosen on the level map, below the player's own.
+    bool IsReplay() const { return replayedLevel.has_value(); }
+    // The level map's choice, from the menu: a reached level (from the tutorial, -1, up to
+    // Progress.Level) replaces the level in the scene and is what tap to start plays; choosing
+    // Progress.Level goes back to the player's own level. A replay never changes Progress.Level:
+    // winning it leaves it where it was (and the menu comes back with the player's own level),
+    // losing it brings the replayed level back. False, and nothing changes, outside the menu,
+    // while the menu is being left or loaded, or for a level not reached.
+    bool SelectLevel(int level);
     // The scene object of the current level, if one is loaded.
     GameObject* currentLevelObject() const { return currentLevel.get(); }
 
@@ -58,6 +77,9 @@ public:
 private:
     void SetGameState(GameState value);
     void LoadLevel();
+    // The template of level `level` (-1 the tutorial, then the list, then the loop levels).
+    std::string TemplateFor(int level);
+    Sequence SwitchLevelSequence();
     float CastleHpFraction() const;
     // A request to start the level may run now.
     bool CanStartLevel() const;
@@ -75,6 +97,12 @@ private:
     bool isPrimary = false;    // this is the run's game manager (a second copy removes itself)
     bool goingToMenu = false;  // a go-to-menu sequence is under way; further requests are ignored
     bool started = false;      // the first frame has run (the menu state and the level are set)
+    // The level in the scene when it is a replay (set by each load); none: the player's own.
+    std::optional<int> replayedLevel;
+    // The level map's choice of an earlier level, memory only (the save keeps the player's own
+    // level); none: the next load loads Progress.Level. A won replay clears it.
+    std::optional<int> chosenLevel;
+    bool switchingLevel = false;  // a chosen level is replacing the one in the scene
 };
 
 // Formats a float the way the game's log lines show numbers: the shortest text that reads

@@ -117,6 +117,29 @@ bool UpgradeManager::IsAtMaximum(UpgradeType upgradeType) const {
     return false;
 }
 
+float UpgradeManager::NextLevelGain(UpgradeType type) const {
+    const UpgradeConfiguration* up = UpgradeConfiguration::instance();
+    const PlayerProgress& p = Progress();
+    // The effect grows only up to its cap: the levels below it that the next purchase adds.
+    const auto cappedStep = [](int level, int cap) {
+        return static_cast<float>(std::clamp(cap - std::max(level, 0), 0, 1));
+    };
+    switch (type) {
+        case UpgradeType::CastleHP: return static_cast<float>(up->CastleHpPerLevel);
+        case UpgradeType::UnitSpeed:
+            return up->UnitSpeedPerLevel * cappedStep(p.UnitSpeedUpgradeLevel, up->MaxNumberOfUnitSpeedUpgrades);
+        case UpgradeType::ArrowDamage:
+            return up->ArrowDamagePerLevel * cappedStep(p.ArrowDamageUpgradeLevel, up->MaxNumberOfArrowDamageUpgrades);
+        case UpgradeType::MoneyEarnings: {
+            const float now = std::min(GetMoneyEarningsPercentage(), 1.0f);
+            const float step = up->MoneyEarningsPerLevel *
+                               cappedStep(p.MoneyEarningsUpgradeLevel, up->MaxNumberOfMoneyEarningsUpgrades);
+            return std::max(std::min(now + step, 1.0f) - now, 0.0f);
+        }
+    }
+    return 0.0f;
+}
+
 void UpgradeManager::OnUpgradeBought(UpgradeType upgradeType, int price) {
     // A level past the cap buys no effect: it is not sold, and nothing is taken for it.
     if (IsAtMaximum(upgradeType)) {

@@ -54,6 +54,12 @@ public:
     // the menu shows MAX and sells it no more. The castle's hit points have no cap by the rules;
     // only the record's own limit (PlayerProgress::kMaxUpgradeLevel) stops them.
     bool IsAtMaximum(UpgradeType upgradeType) const;
+    // What buying the next level of `type` adds to its effect, by the same formulas as the
+    // effect values: castle hit points, speed added to the soldiers' base speed, damage of one
+    // projectile, share of kills that pay a coin (a share beyond 1 pays nothing more). 0 when the
+    // next level is past the upgrade's cap.
+    float NextLevelGain(UpgradeType type) const;
+
     // One purchase: level up, "OnUpdateBought", selection haptic, coins spent (a negative price
     // spends nothing), menu refreshed. An upgrade at its maximum is refused with a warning and
     // nothing else happens. Not saved here; the next save writes it.

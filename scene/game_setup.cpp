@@ -35,12 +35,14 @@
 #include "services/analytics_events_manager.h"
 #include "services/audio_manager.h"
 #include "services/haptics_manager.h"
+#include "services/level_stats_recorder.h"
 #include "services/social_sdk_manager.h"
 #include "towers/line_updater.h"
 #include "ui/gui_gameplay_controller.h"
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
 #include "ui/gui_pulse.h"
+#include "ui/gui_result_stats.h"
 #include "ui/gui_stars_panel.h"
 #include "ui/gui_win_controller.h"
 #include "ui/hud_builder.h"
@@ -168,10 +170,15 @@ struct ControlLook {
     const char* prompt;  // what the tap does, on a pill that pulses gently
     Color pill;          // the prompt's pill; the prompt's text is white on it
     float promptY;       // the pill's centre
-    // The result screens' card behind the title, the level, the stars and the prompt; both 0:
-    // no veil and no card, the island stays clear behind the control.
+    // The result screens' card behind the title, the level, the stars, the figures of the
+    // play and the prompt; both 0: no veil and no card, the island stays clear behind the
+    // control.
     float cardTop = 0.0f;
     float cardBottom = 0.0f;
+    float titleY = 0.0f;  // the title's centre
+    float levelY = 0.0f;  // the level text's centre
+    float starsY = 0.0f;  // the stars' centre, on the win screen
+    float statsY = 0.0f;  // the first row of figures' centre, on the result screens
 };
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
@@ -185,16 +192,19 @@ constexpr Color kResultCardColour{0.97f, 0.96f, 0.93f, 1.0f};
 constexpr glm::vec2 kPromptSize{640.0f, 130.0f};
 constexpr float kPromptFontSize = 60.0f;
 constexpr float kTitleFontSize = 96.0f;
-constexpr float kLevelTextY = -140.0f;
-constexpr float kStarsY = -320.0f;
+// The rows of figures on a result card, this far apart.
+constexpr float kStatsRowStep = 78.0f;
 
-// Below the castle and above the upgrade buttons (their row starts 540 under the centre), on a
+// Below the castle and above the upgrade buttons (their row starts 550 under the centre), on a
 // dark pill so that the white text reads over the island, the sand and the sea alike.
 constexpr ControlLook kMenuLook{"MenuPanel", nullptr, "TAP TO START", {0.0f, 0.0f, 0.0f, 0.55f}, -440.0f};
-constexpr ControlLook kWinLook{"WinPanel", "VICTORY", "TAP TO CONTINUE", {0.30f, 0.69f, 0.31f, 1.0f}, -500.0f,
-                               190.0f,     -630.0f};
+// The result cards: title, level, (stars,) five rows of figures, prompt.
+constexpr ControlLook kWinLook{
+    "WinPanel", "VICTORY", "TAP TO CONTINUE", {0.30f, 0.69f, 0.31f, 1.0f}, -530.0f, 600.0f, -640.0f, 480.0f, 345.0f,
+    190.0f,     10.0f};
 constexpr ControlLook kLoseLook{"LosePanel", "DEFEAT", "TAP TO RETRY", {0.27f, 0.62f, 0.95f, 1.0f},
-                                kStarsY,     190.0f,   -430.0f};
+                                -440.0f,     460.0f,   -550.0f,        340.0f,
+                                205.0f,      0.0f,     60.0f};
 
 GameObject* UiChild(GameObject* parent, std::string name, glm::vec2 at, glm::vec2 size) {
     GameObject* go = Child(parent, std::move(name));
@@ -237,8 +247,8 @@ void Backdrop(GameObject* view, Button* button, const ControlLook& look) {
 }
 
 // The win screen rates the castle's remaining hit points with stars under the level.
-void Stars(GameObject* view) {
-    GameObject* row = UiChild(view, "Stars", {0.0f, kStarsY}, {480.0f, 140.0f});
+void Stars(GameObject* view, float y) {
+    GameObject* row = UiChild(view, "Stars", {0.0f, y}, {480.0f, 140.0f});
     auto* stars = row->AddComponent<GUIStarsPanel>();
     Ref<Image>* slots[] = {&stars->star1, &stars->star2, &stars->star3};
     float x = -170.0f;
@@ -262,14 +272,18 @@ void ControlPanel(GameObject* canvas, const ControlLook& look) {
     button->transition = ButtonTransition::None;
     if (look.cardTop != look.cardBottom) Backdrop(view, button, look);
     if (look.title)
-        AddText(UiChild(view, "Title", glm::vec2(0.0f), {900.0f, 150.0f}), look.title, kTitleFontSize, kDarkText);
+        AddText(UiChild(view, "Title", {0.0f, look.titleY}, {900.0f, 150.0f}), look.title, kTitleFontSize, kDarkText);
     auto* controller = panel->AddComponent<Controller>();
     controller->PanelViewGO = view;
     // The result screens name the level under their title.
     if constexpr (requires { controller->LevelText; })
         controller->LevelText =
-            AddText(UiChild(view, "LevelText", {0.0f, kLevelTextY}, {900.0f, 120.0f}), "", 64.0f, kDarkText);
-    if constexpr (std::is_same_v<Controller, GUIWinController>) Stars(view);
+            AddText(UiChild(view, "LevelText", {0.0f, look.levelY}, {900.0f, 120.0f}), "", 64.0f, kDarkText);
+    constexpr bool kWin = std::is_same_v<Controller, GUIWinController>;
+    if constexpr (kWin) Stars(view, look.starsY);
+    // And what happened in the play.
+    if constexpr (requires { controller->ResultStats; })
+        controller->ResultStats = BuildResultStats(view, look.statsY, kStatsRowStep, kWin, look.starsY);
     Prompt(view, look);
 }
 
@@ -332,6 +346,7 @@ void BuildMainScene() {
     services->AddComponent<AnalyticsEventsManager>();
     services->AddComponent<SocialSdkManager>();
     services->AddComponent<AudioManager>();
+    services->AddComponent<LevelStatsRecorder>();
     Engine::MakeLive(services);
 
     BuildPools();

@@ -20,6 +20,7 @@
 #include "platform/pool/object_pool.h"
 #include "services/audio_manager.h"
 #include "services/haptics_manager.h"
+#include "services/level_stats_recorder.h"
 #include "towers/castle.h"
 #include "towers/line_updater.h"
 #include "towers/tower_attack.h"
@@ -339,6 +340,7 @@ void Tower::SendUnit(BezierPathComponent* path, bool normalPathDirection, Tower*
     GameObject* unit = pool->Spawn(kUnitSpawnPosition, kIdentity, nullptr);
     PlayerUnit* playerUnit = unit ? unit->GetComponent<PlayerUnit>() : nullptr;
     if (!playerUnit) return;
+    LevelStatsRecorder::SoldierSent();
     playerUnit->SetDestinationTower(tower);
     playerUnit->SetPathAndGo(path, normalPathDirection, additionalSpeed);
 }

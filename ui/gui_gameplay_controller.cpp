@@ -67,7 +67,7 @@ void GUIGameplayController::OnGameStateChanged(GameState newState, GameState) {
     UpdateLevelText();
     UpdateCoinsCounter();
     if (const GameManager* gm = GameManager::cachedInstance())
-        Log::Info("Gameplay shows " + LevelText(gm->Progress.Level));
+        Log::Info("Gameplay shows " + LevelText(gm->PlayedLevel()));
 }
 
 std::string GUIGameplayController::LevelText(int level) {
@@ -77,7 +77,7 @@ std::string GUIGameplayController::LevelText(int level) {
 
 void GUIGameplayController::UpdateLevelText() {
     const GameManager* gm = GameManager::cachedInstance();
-    if (Text* text = LevelNumberText.get(); text && gm) text->text = LevelText(gm->Progress.Level);
+    if (Text* text = LevelNumberText.get(); text && gm) text->text = LevelText(gm->PlayedLevel());
 }
 
 void GUIGameplayController::UpdateCoinsCounter() {

@@ -6,6 +6,7 @@
 namespace tt {
 
 class Button;
+class GUIResultStats;
 class Text;
 
 class GUILoseController : public GUIStateScreen<> {
@@ -16,8 +17,10 @@ public:
     Ref<Button> RestartButton;
     // "Level n", the 1-based number of the level lost.
     Ref<Text> LevelText;
+    // The figures of the play that has just ended; optional.
+    Ref<GUIResultStats> ResultStats;
 
-    // Fills LevelText from PlayerProgress.Level.
+    // Fills LevelText from PlayerProgress.Level and ResultStats from the play that has ended.
     void UI_OnPreShowEvent();
 
     // Back to the menu (GameManager.GoToMenu); the level was not advanced, so it comes again.

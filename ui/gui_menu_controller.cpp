@@ -11,9 +11,11 @@ namespace tt {
 void GUIMenuController::Start() { UI_OnPreShowEvent(); }
 
 void GUIMenuController::UI_OnPreShowEvent() {
+    const GameManager* gm = GameManager::instance();
     // The upgrades stay hidden while the tutorial level is still ahead.
-    if (GameObject* holder = UpgradesButtonHolderGO.get())
-        holder->SetActive(GameManager::instance()->Progress.Level >= 0);
+    if (GameObject* holder = UpgradesButtonHolderGO.get()) holder->SetActive(gm->Progress.Level >= 0);
+    if (GameObject* map = LevelMapButtonGO.get()) map->SetActive(gm->Progress.Level >= 0);
+    if (Text* t = LevelToPlayText.get()) t->text = LevelLabel(gm->LevelToPlay());
     UpdateUpgradeGUI();
 }
 
@@ -30,6 +32,10 @@ void GUIMenuController::RefreshUpgradeButtons() {
     const std::vector<Ref<GUIUpgradeButton>> buttons = UpgradeButtons;
     for (const Ref<GUIUpgradeButton>& b : buttons)
         if (b) b->UpdateButton();
+}
+
+std::string GUIMenuController::LevelLabel(int level) {
+    return level < 0 ? "Training" : "LEVEL " + std::to_string(level + 1);
 }
 
 void GUIMenuController::UI_OnTapToStart() { GameManager::instance()->StartLevel(); }

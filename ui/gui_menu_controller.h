@@ -1,6 +1,7 @@
 #pragma once
 // GUIMenuController: the menu screen. Its full-screen tap-to-start control starts the level
 // that the menu has loaded. The view is shown only while the game is in the Menu state.
+#include <string>
 #include <vector>
 
 #include "platform/engine/singleton.h"
@@ -24,8 +25,17 @@ public:
     std::vector<Ref<GUIUpgradeButton>> UpgradeButtons;
     // The coin counter: PlayerProgress.coins in decimal.
     Ref<Text> CoinsText;
+    // The level tap to start plays: "LEVEL 5", or "Training" for the tutorial; optional.
+    Ref<Text> LevelToPlayText;
+    // The button that opens the level map; shown, as the upgrades are, once the tutorial is
+    // behind (before that the tutorial is the only level reached). Optional.
+    Ref<GameObject> LevelMapButtonGO;
 
-    // The menu's refresh: upgrades holder, coin counter, every upgrade button.
+    // What LevelToPlayText shows for level `level` (-1 the tutorial).
+    static std::string LevelLabel(int level);
+
+    // The menu's refresh: upgrades holder, level map button, the level to play, coin counter,
+    // every upgrade button.
     void UI_OnPreShowEvent();
     // Coin counter and buttons (after a purchase).
     void UpdateUpgradeGUI();

@@ -19,6 +19,7 @@ const char* PanelNameIDName(PanelNameID id) {
         case PanelNameID::GameoverWin: return "GameoverWin";
         case PanelNameID::GameoverLose: return "GameoverLose";
         case PanelNameID::Pause: return "Pause";
+        case PanelNameID::LevelMap: return "LevelMap";
     }
     return "Unknown";
 }

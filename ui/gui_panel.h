@@ -12,7 +12,15 @@ namespace tt {
 
 class Button;
 
-enum class PanelNameID : int32_t { Menu = 0, Settings = 1, Gameplay = 2, GameoverWin = 3, GameoverLose = 4, Pause = 5 };
+enum class PanelNameID : int32_t {
+    Menu = 0,
+    Settings = 1,
+    Gameplay = 2,
+    GameoverWin = 3,
+    GameoverLose = 4,
+    Pause = 5,
+    LevelMap = 6
+};
 enum class PanelType : int32_t { Screen = 0, Popup = 1 };
 enum class GUIPanelAnimType : int32_t { Fade = 0, Pop = 1 };
 

@@ -1,15 +1,44 @@
 #include "ui/gui_upgrade_button.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "core/configuration.h"
 #include "core/game_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/log.h"
+#include "platform/engine/number_text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
 
 namespace tt {
+namespace {
+
+// "+" and `value` rounded to `decimals` places in its shortest text, then `unit`: "+8% speed",
+// "+0.5 damage". The rounding keeps float noise (0.099999994) off the card. Appended in place
+// (g++ 12 warns falsely on "literal" + temporary).
+std::string Plus(float value, int decimals, const char* unit) {
+    const double scale = std::pow(10.0, decimals);
+    std::string out = "+";
+    AppendShortest(out, std::round(static_cast<double>(value) * scale) / scale);
+    out += unit;
+    return out;
+}
+
+}  // namespace
+
+std::string GUIUpgradeButton::NextLevelText(tt::UpgradeType type, float gain) {
+    if (!(gain > 0.0f)) return "";
+    switch (type) {
+        case tt::UpgradeType::CastleHP: return Plus(gain, 0, " HP");
+        case tt::UpgradeType::UnitSpeed:
+            return Plus(gain / GameplayConfiguration::instance()->BaseUnitSpeed * 100.0f, 1, "% speed");
+        case tt::UpgradeType::ArrowDamage: return Plus(gain, 2, " damage");
+        case tt::UpgradeType::MoneyEarnings: return Plus(gain * 100.0f, 1, "% coins");
+    }
+    return "";
+}
 
 void GUIUpgradeButton::Awake() {
     button = GetComponent<Button>();
@@ -48,6 +77,7 @@ void GUIUpgradeButton::UpdateButton() {
     AtMaximum = known && um->IsAtMaximum(UpgradeType);
     if (PriceText) PriceText->text = AtMaximum ? std::string(kMaxText) : std::to_string(Price) + " <sprite=0>";
     IsActive = !AtMaximum && p.coins >= Price;
+    if (GainText) GainText->text = known && !AtMaximum ? NextLevelText(UpgradeType, um->NextLevelGain(UpgradeType)) : "";
     if (GameObject* popup = PopupPanelGO.get()) popup->SetActive(IsActive);
     if (Button* b = button.get()) b->interactable = IsActive;
     if (Image* back = ButtonBackImage.get()) back->sprite = IsActive ? BackColorSprite : BackGreySprite;

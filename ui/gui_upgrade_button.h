@@ -20,6 +20,7 @@ public:
     tt::UpgradeType UpgradeType = tt::UpgradeType::CastleHP;  // which upgrade the button buys
     Ref<Text> LevelText;                                      // "LEVEL n", the stored level
     Ref<Text> PriceText;                                      // the price followed by " <sprite=0>" (the coin icon)
+    Ref<Text> GainText;                                       // what the next level gives: "+10 HP"; empty when nothing
     bool IsActive = false;                                    // affordable: below its maximum, at least Price coins
     bool AtMaximum = false;                                   // the level is at the upgrade's cap: MAX, not sold
     Ref<GameObject> PopupPanelGO;                             // shown only while affordable
@@ -42,6 +43,10 @@ public:
     // Refreshes level, price and affordability from the progress and the prices.
     void UpdateButton();
     int price() const { return Price; }
+    // What a next level that adds `gain` to the effect of `type` gives, as the card shows it:
+    // "+10 HP", "+8% speed" (of the soldiers' base speed), "+0.5 damage", "+10% coins" (of the
+    // kills that pay); empty when it adds nothing.
+    static std::string NextLevelText(tt::UpgradeType type, float gain);
     // What the button shows, for the log: its type, level text and price, "CastleHP LEVEL 0 100"
     // ("UnitSpeed LEVEL 100 MAX" at the maximum).
     std::string ShownText() const;

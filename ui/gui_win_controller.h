@@ -6,6 +6,7 @@
 namespace tt {
 
 class Button;
+class GUIResultStats;
 class Text;
 
 class GUIWinController : public GUIStateScreen<> {
@@ -16,8 +17,10 @@ public:
     Ref<Button> GreatButton;
     // "Level n" for the level just won, "Training" for the tutorial.
     Ref<Text> LevelText;
+    // The figures of the play that has just ended; optional.
+    Ref<GUIResultStats> ResultStats;
 
-    // Fills LevelText from PlayerProgress.Level.
+    // Fills LevelText from PlayerProgress.Level and ResultStats from the play that has ended.
     void UI_OnPreShowEvent();
 
     // Back to the menu (GameManager.GoToMenu).

@@ -46,7 +46,7 @@ void EnemySpawner::OnDisable() { kStateListener.Remove(this); }
 void EnemySpawner::OnGameStateChanged(GameState newState, GameState /*previousState*/) {
     if (newState != GameState::Gameplay) return;
     // The tutorial level (-1) waits for the tutorial to call StartTutorialWave.
-    if (GameManager::instance()->Progress.Level < 0 || AllWaves.empty()) return;
+    if (GameManager::instance()->PlayedLevel() < 0 || AllWaves.empty()) return;
     currentWave = -1;
     StartNextWave();
 }
@@ -68,7 +68,7 @@ std::shared_ptr<EnemyWaveSO> EnemySpawner::LoopWave(const std::string& assetName
 
 void EnemySpawner::AddBossWave() {
     const int levels = static_cast<int>(LevelsConfiguration::instance()->AllLevels.size());
-    LoopCount = levels > 0 ? GameManager::instance()->Progress.Level / levels : 0;
+    LoopCount = levels > 0 ? GameManager::instance()->PlayedLevel() / levels : 0;
     if (LoopCount <= 0) return;
     if (AllWaves.empty()) {
         Log::Warning("EnemySpawner: a loop level without waves gets no loop waves");

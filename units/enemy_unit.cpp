@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "services/audio_manager.h"
 #include "services/haptics_manager.h"
+#include "services/level_stats_recorder.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
 #include "towers/tower_attack.h"
@@ -63,6 +64,7 @@ void EnemyUnit::Die() {
     for (const Ref<TowerAttack>& attack : seenBy)
         if (TowerAttack* a = attack.get()) a->RemoveEnemy(this);
     if (HapticsManager::instance) HapticsManager::instance->TriggerMediumImpact();
+    LevelStatsRecorder::EnemyDefeated();
     AudioManager::PlayAt(GameSound::EnemyKilled, transform()->position());
     if (UnitMovement* movement = unitMovement.get()) movement->StartDieAnim();
     DropCoin();

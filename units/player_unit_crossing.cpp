@@ -7,6 +7,7 @@
 #include "platform/engine/templates.h"
 #include "platform/physics/collider.h"
 #include "services/haptics_manager.h"
+#include "services/level_stats_recorder.h"
 #include "units/player_unit.h"
 
 namespace tt {
@@ -27,6 +28,7 @@ void PlayerUnitCrossing::OnTriggerEnter(Collider* other) {
     if (HapticsManager::instance) HapticsManager::instance->TriggerWarning();
     const glm::vec3 where = transform()->position();
     if (PlayerUnit* unit = GetComponent<PlayerUnit>()) unit->ReturnToPool();
+    LevelStatsRecorder::SoldierLost();
     const std::string& effect = AssetsConfiguration::instance()->PlayerUnitPariclePrefab;
     if (!effect.empty()) Templates::Instantiate(effect, where);
     Log::Info("Player unit killed by collision");

@@ -33,6 +33,8 @@ protected:
     void SetUp() override {
         // No level template may load at the game manager's first frame.
         LevelsConfiguration::instance()->TutorialLevel = "UpgradeTestNoLevel";
+        // The rules' defaults: the cases below are the rules' own examples.
+        EditUpgrades([](UpgradeConfiguration&) {});
         haptics_ = &Haptics::Install<RecordingHapticsBackend>();
         GameObject::CreateLive("GameManager")->AddComponent<GameManager>();
         GameObject::CreateLive("HapticsManager")->AddComponent<HapticsManager>();
@@ -40,10 +42,10 @@ protected:
         manager_->MoneySpawnList.assign(UpgradeManager::kMoneySpawnListCapacity, false);
     }
     void TearDown() override { Haptics::SetBackend(nullptr); }
-    // Replaces the upgrade tuning with the shipped values changed by `edit`.
+    // Replaces the upgrade tuning with the rules' defaults (the code's; the shipped content is
+    // tuned apart from them) changed by `edit`.
     static void EditUpgrades(const std::function<void(UpgradeConfiguration&)>& edit) {
-        std::unique_ptr<UpgradeConfiguration> up = Configuration::Load<UpgradeConfiguration>();
-        ASSERT_NE(up, nullptr) << "the shipped upgrade tuning is missing";
+        auto up = std::make_unique<UpgradeConfiguration>();
         edit(*up);
         UpgradeConfiguration::set_instance(std::move(up));
     }

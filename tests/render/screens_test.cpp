@@ -50,6 +50,7 @@
 #include "ui/gui_gameplay_controller.h"
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
+#include "ui/gui_result_stats.h"
 #include "ui/gui_stars_panel.h"
 #include "ui/gui_upgrade_button.h"
 #include "ui/gui_win_controller.h"
@@ -276,9 +277,6 @@ protected:
         const UiRect band{{0.0f, centreY - 60.0f}, {static_cast<float>(kW), centreY + 60.0f}};
         ExpectDrawnThere(FootprintOf(Hider({label}), band, 40.0f), 150, what);
     }
-    void ExpectCentreLabel(GameObject* view, const std::string& caption) {
-        ExpectLabelInBand(view, caption, kH * 0.5f);
-    }
 
     // The image a button shows: its target graphic, or the Image on its object or below it.
     static Image* ButtonImage(Button* b) {
@@ -449,7 +447,14 @@ TEST_P(ResultScreenTest, ShowsItsLabelButtonLevelTextAndStars) {
     ASSERT_TRUE(PlayUntil([&] { return ShownFully(c.state, view); })) << "the screen never came up";
     ASSERT_EQ(reports.size(), 1u);
     ExpectAPicture(c.name);
-    ExpectCentreLabel(view, c.label);
+    // The title heads the card, over the middle of the screen, where the figures of the play
+    // below it leave room.
+    for (Text* t : view->GetComponentsInChildren<Text>())
+        if (t->text == c.label) {
+            const float titleY = ScreenRectOf(t->gameObject()).center().y;
+            EXPECT_GT(titleY, kH * 0.5f) << "the title is not over the middle";
+            ExpectLabelInBand(view, c.label, titleY);
+        }
 
     ASSERT_NE(button, nullptr) << "the screen has no button";
     Image* buttonImage = ButtonImage(button);
@@ -459,6 +464,15 @@ TEST_P(ResultScreenTest, ShowsItsLabelButtonLevelTextAndStars) {
 
     if (levelText) ExpectDrawnThere(UiFootprint(levelText), 20, "the level text");
     else ADD_FAILURE() << "the screen does not name the level";
+
+    // What happened in the play: every figure is drawn on the card.
+    GUIResultStats* figures = panel->GetComponentInChildren<GUIResultStats>(true);
+    ASSERT_NE(figures, nullptr) << "the screen shows nothing of the play";
+    for (const GUIResultStats::Row& row : figures->rows) {
+        ASSERT_NE(row.value.get(), nullptr);
+        SCOPED_TRACE(row.value->text);
+        ExpectDrawnThere(UiFootprint(row.value.get()), 20, "a figure of the play");
+    }
 
     if (!c.stars) return;
     GUIStarsPanel* stars = panel->GetComponentInChildren<GUIStarsPanel>(true);

@@ -25,6 +25,7 @@
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_menu_controller.h"
 #include "ui/gui_pulse.h"
+#include "ui/gui_result_stats.h"
 #include "ui/gui_stars_panel.h"
 #include "ui/gui_upgrade_button.h"
 #include "ui/gui_win_controller.h"
@@ -186,6 +187,9 @@ TEST_P(ResultCardTest, CardIsOpaqueStacksItsPartsAndTheWholeScreenTakesTheTap) {
         ASSERT_NE(stars, nullptr);
         parts.emplace_back("stars", stars->gameObject());
     }
+    const GUIResultStats* figures = view->GetComponentInChildren<GUIResultStats>();
+    ASSERT_NE(figures, nullptr) << "the card shows nothing of the play";
+    parts.emplace_back("figures", figures->gameObject());
     parts.emplace_back("prompt", prompt->gameObject());
 
     const UiRect cardRect = RectOf(cardT->gameObject());

@@ -16,6 +16,7 @@
 #include "ui/gui_upgrade_button.h"
 #include "ui/gui_win_controller.h"
 #include "ui/hud_builder.h"
+#include "ui/panels/gui_level_map_controller.h"
 #include "ui/panels/gui_pause_controller.h"
 #include "ui/panels/gui_settings_controller.h"
 
@@ -122,10 +123,21 @@ Text* ButtonText(GameObject* button, const char* name, glm::vec2 position, float
     return t;
 }
 
+// The layout of an upgrade card, from its centre: the icon above the title, what the next
+// level gives, then the level and the price.
+constexpr glm::vec2 kUpgradeCardSize{240.0f, 340.0f};
+constexpr float kUpgradeIconY = 95.0f;
+constexpr float kUpgradeTitleY = 5.0f;
+constexpr float kUpgradeGainY = -42.0f;
+constexpr float kUpgradeLevelY = -88.0f;
+constexpr float kUpgradePriceY = -135.0f;
+// What the next level gives, in a green that reads on the colour and the grey card alike.
+constexpr Color kUpgradeGainColour{0.13f, 0.47f, 0.20f, 1.0f};
+
 // The corner badge of an upgrade card that can be bought now: a round blue badge with a white
 // plus, the sign of something to add, over the card's top right corner.
 GameObject* AffordableBadge(GameObject* card) {
-    GameObject* badge = UiChild(card, "Affordable", {95.0f, 135.0f}, {64.0f, 64.0f});
+    GameObject* badge = UiChild(card, "Affordable", {95.0f, kUpgradeCardSize.y * 0.5f - 15.0f}, {64.0f, 64.0f});
     badge->look.hud = HudShape::Disc;
     auto* disc = badge->AddComponent<Image>();
     disc->color = Color{0.24f, 0.48f, 0.88f, 1.0f};  // the player's blue, clear of the card's green
@@ -135,10 +147,11 @@ GameObject* AffordableBadge(GameObject* card) {
     return badge;
 }
 
-// One upgrade button: the background image takes the taps, the icon above the title, then the
-// level and the price; the badge in the corner shows while the upgrade is affordable.
+// One upgrade button: the background image takes the taps, the icon above the title, what the
+// next level gives, then the level and the price; the badge in the corner shows while the
+// upgrade is affordable.
 GUIUpgradeButton* UpgradeButton(GameObject* holder, const UpgradeArt& art, float x) {
-    GameObject* go = UiChild(holder, std::string("Upgrade") + art.title, {x, 0.0f}, {240.0f, 300.0f});
+    GameObject* go = UiChild(holder, std::string("Upgrade") + art.title, {x, 0.0f}, kUpgradeCardSize);
     auto* back = go->AddComponent<Image>();
     back->sprite = kUpgradeBackGreySprite;
     go->AddComponent<Button>();  // before the upgrade button, which finds it at creation
@@ -147,15 +160,18 @@ GUIUpgradeButton* UpgradeButton(GameObject* holder, const UpgradeArt& art, float
     b->ButtonBackImage = back;
     b->BackColorSprite = kUpgradeBackSprite;
     b->BackGreySprite = kUpgradeBackGreySprite;
-    auto* icon = UiChild(go, "Icon", {0.0f, 75.0f}, {120.0f, 120.0f})->AddComponent<Image>();
+    auto* icon = UiChild(go, "Icon", {0.0f, kUpgradeIconY}, {120.0f, 120.0f})->AddComponent<Image>();
     icon->sprite = art.iconGrey;
     icon->raycastTarget = false;
     b->ButtonIconImage = icon;
     b->IconColorSprite = art.icon;
     b->IconGreySprite = art.iconGrey;
-    ButtonText(go, "Title", {0.0f, -15.0f}, 36.0f)->text = art.title;
-    b->LevelText = ButtonText(go, "Level", {0.0f, -65.0f}, 32.0f);
-    b->PriceText = ButtonText(go, "Price", {0.0f, -115.0f}, 40.0f);
+    ButtonText(go, "Title", {0.0f, kUpgradeTitleY}, 36.0f)->text = art.title;
+    Text* gain = ButtonText(go, "Gain", {0.0f, kUpgradeGainY}, 32.0f);
+    gain->color = kUpgradeGainColour;
+    b->GainText = gain;
+    b->LevelText = ButtonText(go, "Level", {0.0f, kUpgradeLevelY}, 30.0f);
+    b->PriceText = ButtonText(go, "Price", {0.0f, kUpgradePriceY}, 40.0f);
     b->PopupPanelGO = AffordableBadge(go);
     return b;
 }
@@ -195,13 +211,108 @@ void BuildMenuUpgrades(GUIMenuController* menu) {
     BuildMenuCoinCounter(menu, view);
     BuildMenuSettingsButton(view);
 
-    GameObject* holder = UiChild(view, "Upgrades", {0.0f, -700.0f}, {1040.0f, 320.0f});
+    GameObject* holder = UiChild(view, "Upgrades", {0.0f, -720.0f}, {1040.0f, kUpgradeCardSize.y + 20.0f});
     menu->UpgradesButtonHolderGO = holder;
     float x = -390.0f;
     for (const UpgradeArt& art : kUpgradeArt) {
         menu->UpgradeButtons.emplace_back(UpgradeButton(holder, art, x));
         x += 260.0f;
     }
+}
+
+// ---- The level to play and the level map.
+
+// The menu's title, the level tap to start plays, in the open sky above the island, and under
+// it the button that opens the level map.
+constexpr glm::vec2 kMenuLevelAt{0.0f, 700.0f};
+constexpr float kMenuLevelFontSize = 110.0f;
+constexpr glm::vec2 kLevelMapButtonAt{0.0f, 545.0f};
+constexpr glm::vec2 kLevelMapButtonSize{420.0f, 120.0f};
+
+void BuildMenuLevelChoice(GUIMenuController* menu) {
+    GameObject* view = menu->PanelViewGO.get();
+    if (!view || menu->LevelToPlayText) return;
+    auto* label = UiChild(view, "LevelToPlay", kMenuLevelAt, {900.0f, 150.0f})->AddComponent<Text>();
+    label->fontSize = kMenuLevelFontSize;
+    label->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    label->raycastTarget = false;
+    menu->LevelToPlayText = label;
+    // In front of the full-screen start control, so a tap on it opens the map alone.
+    Button* map = PanelButton(
+        view, "LevelMapButton", "LEVEL MAP", kLevelMapButtonAt, [] { GUILevelMapController::Open(); },
+        kLevelMapButtonSize);
+    map->GetComponentInChildren<Text>(true)->fontSize = 52.0f;
+    menu->LevelMapButtonGO = map->gameObject();
+}
+
+// The level map's tiles; the controller lays the card out for the rows a page fills.
+constexpr glm::vec2 kTileSize{170.0f, 190.0f};
+constexpr float kTileStep = 190.0f;  // between tile centres across
+
+void BuildLevelTile(GameObject* card, GUILevelMapController* map, const Ref<GUILevelMapController>& ref, int i) {
+    const int column = i % GUILevelMapController::kColumns, row = i / GUILevelMapController::kColumns;
+    const glm::vec2 at{(static_cast<float>(column) - 1.5f) * kTileStep,
+                       -static_cast<float>(row) * GUILevelMapController::kRowStep};
+    GameObject* go = UiChild(card, "LevelTile", at, kTileSize);
+    auto* back = go->AddComponent<Image>();
+    auto* button = go->AddComponent<Button>();
+    button->AddListener([] {
+        if (GUIManager* m = GUIManager::instance.get()) m->ButtonOnClick();
+    });
+    button->AddListener([ref, i] {
+        if (ref) ref->UI_OnTileClick(i);
+    });
+    GUILevelMapController::Tile& tile = map->tiles[static_cast<size_t>(i)];
+    tile.button = button;
+    tile.back = back;
+    Text* name = UiChild(go, "Name", {0.0f, 30.0f}, {kTileSize.x, 90.0f})->AddComponent<Text>();
+    name->raycastTarget = false;
+    tile.name = name;
+    for (int s = 0; s < 3; ++s) {
+        auto* star =
+            UiChild(go, "Star", {static_cast<float>(s - 1) * 48.0f, -52.0f}, {46.0f, 46.0f})->AddComponent<Image>();
+        star->sprite = "star_grey";
+        star->raycastTarget = false;
+        tile.stars[static_cast<size_t>(s)] = star;
+    }
+}
+
+// The level map popup (see GUILevelMapController), hidden at start and registered in `system`.
+void BuildLevelMapPanel(GUISystem* system, GameObject* canvas) {
+    GUIPanel* panel = nullptr;
+    GameObject* card = Popup(system, canvas, "LevelMapPanel", PanelNameID::LevelMap, "LEVELS", &panel);
+    auto* map = panel->gameObject()->AddComponent<GUILevelMapController>();
+    const Ref<GUILevelMapController> ref(map);
+    map->Card = card->GetComponent<RectTransform>();
+    if (Transform* title = card->transform()->Find("Title"))
+        map->Title = title->gameObject()->GetComponent<RectTransform>();
+    for (int i = 0; i < GUILevelMapController::kTilesPerPage; ++i) BuildLevelTile(card, map, ref, i);
+    GameObject* pageRow = UiChild(card, "PageRow", {0.0f, 0.0f}, {760.0f, 120.0f});
+    map->PageRow = pageRow->GetComponent<RectTransform>();
+    const glm::vec2 arrow{120.0f, 120.0f};
+    map->PreviousPage = PanelButton(
+        pageRow, "PreviousPage", "<", {-250.0f, 0.0f},
+        [ref] {
+            if (ref) ref->UI_OnPageStep(-1);
+        },
+        arrow);
+    map->NextPage = PanelButton(
+        pageRow, "NextPage", ">", {250.0f, 0.0f},
+        [ref] {
+            if (ref) ref->UI_OnPageStep(1);
+        },
+        arrow);
+    Text* page = UiChild(pageRow, "Page", {0.0f, 0.0f}, {300.0f, 120.0f})->AddComponent<Text>();
+    page->fontSize = 52.0f;
+    map->PageText = page;
+    Button* close = PanelButton(card, "CloseButton", "CLOSE", {0.0f, 0.0f}, [ref] {
+        if (ref) ref->UI_OnCloseClick();
+    });
+    map->CloseButton = close->GetComponent<RectTransform>();
+    panel->backButton = close;
+    panel->PreShowEvent.push_back([ref] {
+        if (ref) ref->UI_OnPreShowEvent();
+    });
 }
 
 // What a result screen shows, for the log: "GameoverWin shows Training".
@@ -314,8 +425,10 @@ void BuildMenuPanels(GameObject* canvasRoot, GameObject* eventSystemObject, Game
     BuildPanelSystem(canvasRoot, eventSystemObject);
     GUISystem* system = canvasRoot->GetComponent<GUISystem>();
     ControllerPanel<GUIMenuController>(system, canvasRoot, PanelNameID::Menu, LogShownUpgrades, false);
-    for (GUIMenuController* menu : canvasRoot->GetComponentsInChildren<GUIMenuController>(true))
+    for (GUIMenuController* menu : canvasRoot->GetComponentsInChildren<GUIMenuController>(true)) {
         BuildMenuUpgrades(menu);
+        BuildMenuLevelChoice(menu);
+    }
     if (GameObject* view = GameplayHudView(gameplayHud)) {
         GUIPanel* panel = AttachPanel(system, gameplayHud, view, PanelNameID::Gameplay, PanelType::Screen);
         // The pause popup stops game time as it opens and hides the display: the display's
@@ -330,6 +443,7 @@ void BuildMenuPanels(GameObject* canvasRoot, GameObject* eventSystemObject, Game
         system, canvasRoot, PanelNameID::GameoverLose,
         [](const GUILoseController& c) { LogShownLevel(PanelNameID::GameoverLose, c); }, true);
     BuildPauseAndSettingsPanels(system, canvasRoot);
+    BuildLevelMapPanel(system, canvasRoot);
 }
 
 void BuildPanelSystem(GameObject* uiRoot, GameObject* eventSystemObject) {
