@@ -16,6 +16,7 @@
 #include "core/configuration.h"
 #include "core/game_manager.h"
 #include "core/player_progress.h"
+#include "core/player_stats.h"
 #include "core/scene_constants.h"
 #include "platform/device/analytics.h"
 #include "platform/engine/data_folder_lock.h"
@@ -99,7 +100,7 @@ PlayerProgress ReplayStartRecord(const CommandLine& o) {
 }
 
 // A replay brings its own seed, the options it was recorded with and its starting record; it
-// never reads or writes the data folder's save, writes no settings, and it reports nothing to analytics: it is a
+// never reads or writes the data folder's save, writes no settings or stats, and it reports nothing to analytics: it is a
 // game played once already.
 uint64_t StartReplay(CommandLine& o) {
     std::string error;
@@ -109,6 +110,7 @@ uint64_t StartReplay(CommandLine& o) {
         throw StartFailure{"cannot replay " + o.replayFile + ": " + bad};
     PlayerProgressHelper::KeepInMemory(ReplayStartRecord(o));
     SettingsStore::KeepInMemory();
+    PlayerStatsHelper::KeepInMemory();
     Analytics::SetBackend(std::make_unique<NoAnalyticsBackend>());
     return *seed;
 }

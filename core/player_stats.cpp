@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/encryptor.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/json_fields.h"
 #include "platform/engine/log.h"
@@ -24,6 +25,17 @@ using Json = nlohmann::json;
 constexpr int kMaxDepth = 64;
 // Names the file in the reasons the reader gives.
 constexpr const char* kFileName = "stats.json";
+
+// While a replay runs, the stats it saves, and that nothing reaches the file.
+struct InMemory {
+    bool on = false;
+    PlayerStats kept;
+};
+InMemory& Memory() {
+    static InMemory memory;
+    return memory;
+}
+[[maybe_unused]] const bool kResetRegistered = (Engine::AddResetHook([] { Memory() = InMemory{}; }), true);
 
 int SaturatedAdd(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;
@@ -250,6 +262,7 @@ std::optional<PlayerStats> PlayerStatsHelper::ReadJson(std::string_view json, st
 
 PlayerStats PlayerStatsHelper::Read(bool* saveAllowed) {
     if (saveAllowed) *saveAllowed = true;
+    if (Memory().on) return Memory().kept;
     const std::string path = FilePath();
     if (!FileIo::PathExists(path)) return {};
     std::string text;
@@ -271,6 +284,10 @@ PlayerStats PlayerStatsHelper::Read(bool* saveAllowed) {
 }
 
 bool PlayerStatsHelper::Save(const PlayerStats& stats) {
+    if (Memory().on) {
+        Memory().kept = stats;
+        return true;
+    }
     const std::string text = WriteJson(stats);
     if (text.size() > kMaxFileBytes) {
         Log::Error("Cannot save the stats, the previous file is kept: they would take " + std::to_string(text.size()) +
@@ -284,5 +301,7 @@ bool PlayerStatsHelper::Save(const PlayerStats& stats) {
     }
     return true;
 }
+
+void PlayerStatsHelper::KeepInMemory() { Memory() = InMemory{true, {}}; }
 
 }  // namespace tt

@@ -104,6 +104,11 @@ public:
     // the write fails or the text would be larger than kMaxFileBytes.
     static bool Save(const PlayerStats& stats);
 
+    // A run that must leave the data folder as it found it (a replay, which plays from the
+    // record its recording holds) keeps its stats in memory: Read returns what the last Save
+    // kept (empty at first) and Save touches no file. Engine::ResetForTesting turns it off.
+    static void KeepInMemory();
+
     // The stats as compact JSON: {"levels":[{"level":-1,...},...],"totals":{...}}.
     static std::string WriteJson(const PlayerStats& stats);
     // A strict reader of that JSON: the text must be UTF-8 and at most kMaxFileBytes, nested no

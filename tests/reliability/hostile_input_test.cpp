@@ -523,7 +523,15 @@ TEST_F(HostileInputTest, AnUpgradeAtItsCapShowsMaxAndIsNotBought) {
     Play({{"speed capped at 2, eight bot levels",
            [](const Scene& s) {
                s.EditContent("_Configuration/UpgradeConfiguration.json",
-                             [](json& j) { j["MaxNumberOfUnitSpeedUpgrades"] = 2; });
+                             [](json& j) {
+                                 j["MaxNumberOfUnitSpeedUpgrades"] = 2;
+                                 // Cheap upgrades (100 coins and 1.1 more a level), so that the
+                                 // bot reaches the cap within eight levels.
+                                 for (const char* name : {"CastleHp", "UnitSpeed", "ArrowDamage", "MoneyEarnings"}) {
+                                     j[std::string(name) + "FirstPrice"] = 100;
+                                     j[std::string(name) + "PriceMult"] = 1.1;
+                                 }
+                             });
            },
            {{"--headless", "--bot", "--levels", "8", "--seed", "1", "--content", "{content}", "--data-dir", "{data}"}},
            0,

@@ -145,7 +145,12 @@ TEST_F(HostileValuesTest, APurchaseNeverPaysTheBuyerAndNothingIsSoldPastItsCap) 
 }
 
 TEST_F(HostileValuesTest, AButtonAtItsCapShowsMaxAndTakesNoClick) {
-    Tune([](GameplayConfiguration&, UpgradeConfiguration& u) { u.MaxNumberOfArrowDamageUpgrades = 4; });
+    // Prices of 100 + 1.1 a level: 103 at level 3.
+    Tune([](GameplayConfiguration&, UpgradeConfiguration& u) {
+        u.MaxNumberOfArrowDamageUpgrades = 4;
+        u.ArrowDamageFirstPrice = 100;
+        u.ArrowDamagePriceMult = 1.1f;
+    });
     GUIUpgradeButton* b = AddButton(UpgradeType::ArrowDamage);
     Progress().coins = 100000;
     for (const int level : {3, 4, 9}) {
