@@ -30,6 +30,7 @@
 #include "platform/input/recording.h"
 #include "scene/game_setup.h"
 #include "scene/level_file.h"
+#include "services/level_stats_recorder.h"
 #include "ui/game_speed.h"
 #include "units/enemy_wave.h"
 #if TT_HAVE_RENDER
@@ -99,9 +100,22 @@ PlayerProgress ReplayStartRecord(const CommandLine& o) {
     return fresh;
 }
 
-// A replay brings its own seed, the options it was recorded with and its starting record; it
-// never reads or writes the data folder's save, writes no settings or stats, and it reports nothing to analytics: it is a
-// game played once already.
+// The stats a replay starts from: those its recording holds (an older recording holds none, and
+// starts from empty stats, as the recorded run did if it began on a fresh data folder). The
+// result cards mark new bests against them, so a replay shows what the recorded run showed.
+PlayerStats ReplayStartStats(const CommandLine& o) {
+    const std::string& kept = InputRecorder::replayStats();
+    if (kept.empty()) return {};
+    std::string reason;
+    std::optional<PlayerStats> stats = PlayerStatsHelper::ReadJson(kept, &reason);
+    if (!stats)
+        throw StartFailure{"cannot replay " + o.replayFile + ": its starting stats are not valid (" + reason + ")"};
+    return *stats;
+}
+
+// A replay brings its own seed, the options it was recorded with, its starting record and
+// stats; it never reads or writes the data folder's save or stats, it writes no settings, and it
+// reports nothing to analytics: it is a game played once already.
 uint64_t StartReplay(CommandLine& o) {
     std::string error;
     const std::optional<uint64_t> seed = InputRecorder::StartReplay(o.replayFile, &error);
@@ -110,7 +124,7 @@ uint64_t StartReplay(CommandLine& o) {
         throw StartFailure{"cannot replay " + o.replayFile + ": " + bad};
     PlayerProgressHelper::KeepInMemory(ReplayStartRecord(o));
     SettingsStore::KeepInMemory();
-    PlayerStatsHelper::KeepInMemory();
+    PlayerStatsHelper::KeepInMemory(ReplayStartStats(o));
     Analytics::SetBackend(std::make_unique<NoAnalyticsBackend>());
     return *seed;
 }
@@ -212,13 +226,15 @@ void ApplyDevelopmentOptions(const CommandLine& o) {
     }
 }
 
-// With the scene loaded the run's starting record is known; a recording keeps it in its header
-// so that its replay starts from exactly that record.
+// With the scene loaded the run's starting record and stats are known; a recording keeps them in
+// its header so that its replay starts from exactly those.
 void StartRecording(const CommandLine& o, uint64_t seed) {
     if (o.recordFile.empty()) return;
     const std::string progress = PlayerProgressHelper::WriteJson(GameManager::instance()->Progress);
     std::string error;
-    if (!InputRecorder::StartRecording(o.recordFile, seed, KeptForReplay(o), progress, &error))
+    const LevelStatsRecorder* recorder = LevelStatsRecorder::instance.get();
+    const std::string stats = PlayerStatsHelper::WriteJson(recorder ? recorder->stats() : PlayerStats{});
+    if (!InputRecorder::StartRecording(o.recordFile, seed, KeptForReplay(o), progress, stats, &error))
         throw StartFailure{"cannot record to " + o.recordFile + ": " + error};
 }
 

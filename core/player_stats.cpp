@@ -26,7 +26,7 @@ constexpr int kMaxDepth = 64;
 // Names the file in the reasons the reader gives.
 constexpr const char* kFileName = "stats.json";
 
-// While a replay runs, the stats it saves, and that nothing reaches the file.
+// While a replay runs: the stats it saves, and that nothing reaches the file.
 struct InMemory {
     bool on = false;
     PlayerStats kept;
@@ -302,6 +302,6 @@ bool PlayerStatsHelper::Save(const PlayerStats& stats) {
     return true;
 }
 
-void PlayerStatsHelper::KeepInMemory() { Memory() = InMemory{true, {}}; }
+void PlayerStatsHelper::KeepInMemory(const PlayerStats& start) { Memory() = InMemory{true, start}; }
 
 }  // namespace tt

@@ -105,9 +105,10 @@ public:
     static bool Save(const PlayerStats& stats);
 
     // A run that must leave the data folder as it found it (a replay, which plays from the
-    // record its recording holds) keeps its stats in memory: Read returns what the last Save
-    // kept (empty at first) and Save touches no file. Engine::ResetForTesting turns it off.
-    static void KeepInMemory();
+    // record and the stats its recording holds) keeps its stats in memory: Read returns `start`,
+    // then what the last Save kept, and Save touches no file. Engine::ResetForTesting turns it
+    // off.
+    static void KeepInMemory(const PlayerStats& start);
 
     // The stats as compact JSON: {"levels":[{"level":-1,...},...],"totals":{...}}.
     static std::string WriteJson(const PlayerStats& stats);

@@ -176,8 +176,9 @@ std::optional<RecordedInput> ParseEventObject(const json& j) {
     return r;
 }
 
-// The key under which the header keeps the starting record.
+// The keys under which the header keeps the starting record and the starting stats.
 constexpr const char* kProgressKey = "progress";
+constexpr const char* kStatsKey = "stats";
 
 // Fills `rec` from the header line; the reason when it is not one.
 std::string ParseHeader(const json& j, InputRecording& rec) {
@@ -186,9 +187,9 @@ std::string ParseHeader(const json& j, InputRecording& rec) {
     rec.seed = j["seed"].get<uint64_t>();
     for (const auto& [key, value] : j.items()) {
         if (key == "seed") continue;
-        if (key == kProgressKey) {
-            if (!value.is_object()) return "the header's \"progress\" must be a JSON object";
-            rec.progress = value.dump();
+        if (key == kProgressKey || key == kStatsKey) {
+            if (!value.is_object()) return "the header's \"" + key + "\" must be a JSON object";
+            (key == kProgressKey ? rec.progress : rec.stats) = value.dump();
             continue;
         }
         rec.options[key] = value.is_string() ? value.get<std::string>() : value.dump();
@@ -204,6 +205,11 @@ public:
 
     bool Line(std::string_view line) {
         ++lineNo_;
+        // Only the header may be longer than an event line: it carries the stats.
+        const size_t most = haveHeader_ ? InputRecorder::kMaxLineBytes : InputRecorder::kMaxHeaderBytes;
+        if (line.size() > most)
+            return Fail(std::string(haveHeader_ ? "the line" : "the header") + " is longer than " +
+                        std::to_string(most) + " bytes");
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) return true;
         const json j = json::parse(line.begin(), line.end(), nullptr, false);
         if (!haveHeader_) {
@@ -309,7 +315,7 @@ std::optional<InputRecording> InputRecorder::ReadFile(const std::string& path, s
     RecordingReader reader(error);
     std::string readError;
     if (!FileIo::ReadLines(
-            path, kMaxRecordingBytes, kMaxLineBytes, [&](std::string_view line) { return reader.Line(line); },
+            path, kMaxRecordingBytes, kMaxHeaderBytes, [&](std::string_view line) { return reader.Line(line); },
             &readError)) {
         if (!readError.empty() && error) *error = readError;
         return std::nullopt;
@@ -326,7 +332,7 @@ void InputRecorder::Inject(const InputEvent& e) {
 
 bool InputRecorder::StartRecording(const std::string& path, uint64_t seed,
                                    const std::map<std::string, std::string>& options, const std::string& progress,
-                                   std::string* error) {
+                                   const std::string& stats, std::string* error) {
     StopRecording();
     RecorderState& r = R();
     InstallHook();
@@ -352,6 +358,10 @@ bool InputRecorder::StartRecording(const std::string& path, uint64_t seed,
     if (!progress.empty()) {
         header.append(",\"").append(kProgressKey).append("\":");
         header.append(progress);
+    }
+    if (!stats.empty()) {
+        header.append(",\"").append(kStatsKey).append("\":");
+        header.append(stats);
     }
     header.push_back('}');
     WriteLine(header);
@@ -406,6 +416,8 @@ bool InputRecorder::isReplaying() { return R().replaying; }
 const std::map<std::string, std::string>& InputRecorder::replayOptions() { return R().replay.options; }
 
 const std::string& InputRecorder::replayProgress() { return R().replay.progress; }
+
+const std::string& InputRecorder::replayStats() { return R().replay.stats; }
 
 size_t InputRecorder::pendingReplayEvents() {
     const RecorderState& r = R();

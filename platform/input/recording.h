@@ -8,16 +8,18 @@
 // frames the run then ends in the same state.
 //
 // File: JSON lines. The first line is {"seed":N} (plus any options the recorder was given, as
-// strings, and under "progress" the record the run started from, as a JSON object, so that a
-// replay starts from the same record on any machine and any data folder); then one line per
-// event, in injection order:
+// strings; under "progress" the record the run started from and under "stats" the player's
+// stats it started with, each a JSON object, so that a replay starts from the same record and
+// shows the same results on any machine and any data folder); then one line per event, in
+// injection order:
 //   {"frame":F,"type":"down"|"up"|"move","x":X,"y":Y,"id":P}   pointer events
 //   {"frame":F,"type":"key_down"|"key_up","key":"Escape"}      key events
 // and, when the recording was stopped, a last line {"end":F} with the number of frames run
 // (events injected in the last frame are written for frame F+1, which the run never reached).
 // A file without its end line was cut short, and is refused. An end more than kMaxTailFrames
 // past the last event is capped there (with a warning), so no file can make a replay endless.
-// The reader takes at most kMaxRecordingBytes, one line of at most kMaxLineBytes at a time.
+// The reader takes at most kMaxRecordingBytes, one line of at most kMaxLineBytes at a time (the
+// header, which carries the stats, at most kMaxHeaderBytes).
 // Frames count from the start of the recording: frame 1 is the first frame run after
 // StartRecording (for the app, the first frame of the run).
 //
@@ -50,6 +52,7 @@ struct InputRecording {
     uint64_t seed = 0;                           // the random seed of the recorded run
     std::map<std::string, std::string> options;  // what the recorder was given besides the seed
     std::string progress;                        // the starting record as JSON text; empty when not kept
+    std::string stats;                           // the starting stats as JSON text; empty when not kept
     std::vector<RecordedInput> events;           // in injection order; frames never decrease
     std::optional<int64_t> endFrame;             // frames the recorded run lasted, when it was stopped
     std::string warning;                         // what the reader changed (a capped end), for the log
@@ -62,6 +65,9 @@ public:
     static constexpr size_t kMaxRecordingBytes = 64u << 20;
     // The longest line: an event is under 100 bytes, the header a few hundred.
     static constexpr size_t kMaxLineBytes = 16u << 10;
+    // The longest header: the options and the starting record, and the stats, which a stats
+    // file keeps within 16 MiB.
+    static constexpr size_t kMaxHeaderBytes = (16u << 20) + (64u << 10);
     // The longest run a recording's end may ask for after its last event: an hour of frames.
     static constexpr int64_t kMaxTailFrames = 60 * 60 * 60;
 
@@ -71,11 +77,12 @@ public:
 
     // Starts writing `path` (replaced if it exists; never through a link, never into a FIFO or
     // device) with the header line. `options` are stored in the header as strings, for whoever
-    // replays the file; `progress`, when not empty, is a JSON object stored as it is. False
-    // when the file cannot be opened, with the reason in `error` (or, without it, a logged error).
+    // replays the file; `progress` and `stats`, when not empty, are JSON objects stored as they
+    // are. False when the file cannot be opened, with the reason in `error` (or, without it, a
+    // logged error).
     static bool StartRecording(const std::string& path, uint64_t seed,
                                const std::map<std::string, std::string>& options = {}, const std::string& progress = {},
-                               std::string* error = nullptr);
+                               const std::string& stats = {}, std::string* error = nullptr);
     // Writes the end line with the frames run so far and closes the file. Nothing when idle.
     static void StopRecording();
     static bool isRecording();
@@ -94,6 +101,8 @@ public:
     static const std::map<std::string, std::string>& replayOptions();
     // The starting record the replay in progress brought, as JSON text (empty when none).
     static const std::string& replayProgress();
+    // The starting stats the replay in progress brought, as JSON text (empty when none).
+    static const std::string& replayStats();
     // Events of the replay not yet injected.
     static size_t pendingReplayEvents();
 

@@ -207,6 +207,30 @@ TEST_F(CliTest, ReplayEndsWithTheHashOfItsRecording) {
     EXPECT_EQ(a["frames"], b["frames"]);
 }
 
+// The result card marks the figures that beat the player's stats, so those stats shape the state
+// at the card: a recording keeps them, and its replay on an empty data folder shows the same
+// marks, ends in the recorded state and writes no stats there.
+TEST_F(CliTest, AReplayStartsFromTheStatsItsRecordingStartedWith) {
+    const fs::path a = dir_ / "a", b = dir_ / "b", rec = dir_ / "run.jsonl";
+    fs::create_directories(a);
+    // One earlier win of level 0, beaten on every figure by the bot's.
+    std::ofstream(a / "stats.json") << R"({"levels":[{"level":0,"plays":1,"wins":1,"stars":1,"mostCastleHp":10,)"
+                                       R"("fewestSoldiersLost":9,"mostCoins":5,"fastestSeconds":99}],"totals":{}})";
+    // 26 s: the result card of the win is up.
+    const std::string play = "--headless --bot --level 0 --seconds 26 --seed 4";
+    const RunResult recorded = RunGame(play + " --record " + rec.string() + " --data-dir " + a.string(), dir_);
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const RunResult fresh = RunGame(play + " --data-dir " + (dir_ / "fresh").string(), dir_);
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    const auto hashOf = [](const RunResult& r) { return nlohmann::json::parse(LastLine(r.out))["state_hash"]; };
+    ASSERT_NE(hashOf(recorded), hashOf(fresh)) << "the stats left no mark on the run";
+
+    const RunResult replayed = RunGame("--headless --replay " + rec.string() + " --data-dir " + b.string(), dir_);
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(hashOf(replayed), hashOf(recorded));
+    EXPECT_FALSE(fs::exists(b / "stats.json"));
+}
+
 // The speed a run starts at shapes the whole run, so a recording keeps it even when it came from
 // the settings file and not the command line: its replay, on a data folder without that file,
 // plays at the same speed to the same state. --speed itself is kept the same way.

@@ -220,6 +220,28 @@ TEST_F(PlayerStatsTest, AnUnreadableFileIsMovedAsideWithAWarningAndTheStatsStart
     }
 }
 
+// A replay plays from the stats its recording holds: the file is neither read nor written, not
+// even moved aside when it cannot be read.
+TEST_F(PlayerStatsTest, KeptInMemoryTheFileIsNeitherReadNorWritten) {
+    PlayerStats start;
+    start.Record(Win(0, 2, 20.0f, 40, 100));
+    for (const std::string& onDisk :
+         {std::string(R"({"levels":[],"totals":{"levelsWon":7}})"), BadStatsFiles()[0].text}) {
+        SCOPED_TRACE(onDisk);
+        Plant(onDisk);
+        PlayerStatsHelper::KeepInMemory(start);
+        LogCapture log;
+        EXPECT_EQ(PlayerStatsHelper::Read(), start);
+        PlayerStats played = start;
+        played.Record(Win(1, 3, 30.0f, 60, 120));
+        ASSERT_TRUE(PlayerStatsHelper::Save(played));
+        EXPECT_EQ(PlayerStatsHelper::Read(), played);
+        EXPECT_EQ(FileBytes(), onDisk);
+        EXPECT_TRUE(NamesStartingWith("stats.json.unreadable-").empty());
+        EXPECT_TRUE(log.Lines().empty());
+    }
+}
+
 TEST_F(PlayerStatsTest, AFileThatCannotBeMovedAsideIsNeverSavedOver) {
     // A folder in the file's place cannot be read; made unmovable, its content must survive.
     fs::create_directories(DataDir() + "/stats.json/inside");

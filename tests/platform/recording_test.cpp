@@ -151,6 +151,27 @@ TEST_F(RecordingTest, HeaderKeepsTheSeedFirstAndTheOptions) {
     EXPECT_EQ(rec.endFrame, 0);
 }
 
+// The starting record and stats ride in the header as JSON objects; the stats may make it far
+// longer than an event line may be, and the streamed reader takes it.
+TEST_F(RecordingTest, HeaderCarriesTheStartingRecordAndStatsOfAnySize) {
+    const std::string path = File("records.jsonl");
+    const std::string progress = R"({"Level":4})";
+    const std::string stats = R"({"levels":[],"pad":")" + std::string(100000, 'x') + R"("})";
+    ASSERT_GT(stats.size(), InputRecorder::kMaxLineBytes);
+    ASSERT_TRUE(InputRecorder::StartRecording(path, 5, {}, progress, stats));
+    InputRecorder::StopRecording();
+    const InputRecording rec = ReadBack(path);
+    EXPECT_EQ(rec.progress, progress);
+    EXPECT_EQ(rec.stats, stats);
+
+    std::string error;
+    EXPECT_FALSE(InputRecorder::Parse("{\"seed\":1,\"stats\":[]}\n{\"end\":0}\n", &error));
+    EXPECT_EQ(error, "line 1: the header's \"stats\" must be a JSON object");
+    EXPECT_FALSE(
+        InputRecorder::Parse("{\"seed\":1}\n" + std::string(InputRecorder::kMaxLineBytes + 1, ' ') + "\n", &error));
+    EXPECT_EQ(error, "line 2: the line is longer than 16384 bytes");
+}
+
 TEST_F(RecordingTest, UnwritableFileIsRefusedWithALogLine) {
     LogCapture log;
     EXPECT_FALSE(InputRecorder::StartRecording(dir_.path() + "/missing/dir/rec.jsonl", 1));

@@ -433,7 +433,7 @@ TEST_F(HostileInputTest, RecordingsAreCheckedAsTheCommandLineIsAndMustBeWhole) {
         refused("a progress that is not an object", "{\"seed\":1,\"progress\":\"kwpp\"}\n" + end,
                 "line 1: the header's \"progress\" must be a JSON object"),
         refused("a line of 20,000 bytes", "{\"seed\":1}\n" + std::string(20000, 'a') + "\n",
-                "line 2 is longer than 16384 bytes"),
+                "line 2: the line is longer than 16384 bytes"),
         {"a 1 GB sparse recording",
          [](const Scene& s) {
              std::ofstream(s.root / "run.jsonl");
