@@ -46,11 +46,11 @@ const std::vector<CommandLineOption>& CommandLineOptions() {
          .meaning = "start from a fresh progress record at level L (-1 is the tutorial); a save already in the "
                     "data folder is kept aside as kwpp.before-level-<UTC time>"},
         {.name = "--record", .value = "FILE", .field = &C::recordFile, .needs = "a file",
-         .meaning = "write the seed, the options a replay needs, the starting progress record and every input "
-                    "event with its frame to FILE"},
+         .meaning = "write the seed, the options a replay needs, the starting progress record and stats and "
+                    "every input event with its frame to FILE"},
         {.name = "--replay", .value = "FILE", .field = &C::replayFile, .needs = "a file",
-         .meaning = "play such a recording back with its seed, options and starting record (the same final "
-                    "state_hash on any data folder, whose save it neither reads nor writes)"},
+         .meaning = "play such a recording back with its seed, options, starting record and stats (the same "
+                    "final state_hash on any data folder, whose save, stats and settings it never writes)"},
         {.name = "--screenshot", .value = "FILE.png", .field = &C::screenshotFile, .needs = "a PNG file",
          .meaning = "run without a window (SDL's offscreen driver) and write the last frame at 1080 x 1920"},
         {.name = "--audio-out", .value = "FILE.wav", .field = &C::audioOut, .needs = "a WAV file",
