@@ -122,7 +122,8 @@ void GUIResultStats::ShowFinishedPlay(bool won) {
 
 void GUIResultStats::Clear() {
     for (const Row& r : rows) {
-        if (Text* t = r.value.get()) t->text = "-";
+        // assign(1, c): g++ 12 misreads the copy of a one-letter literal as an overlap (-Wrestrict).
+        if (Text* t = r.value.get()) t->text.assign(1, '-');
         if (GameObject* tag = r.newBest.get()) tag->SetActive(false);
     }
     if (GameObject* tag = starsNewBest.get()) tag->SetActive(false);
