@@ -8,7 +8,11 @@
 #include "core/game_manager.h"
 #include "core/scene_constants.h"
 #include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "scene/game_setup.h"
+#include "tests/support/frames.h"
 #include "tests/support/process.h"
 #include "ui/gui_panel.h"
 #include "ui/gui_system.h"
@@ -36,6 +40,29 @@ protected:
         for (const Ref<GUIPanel>& p : system->allGuiPanels)
             if (p && p->nameID == id) return p.get();
         return nullptr;
+    }
+    // The first button of that name under a registered panel, shown or not, or nullptr.
+    static Button* PanelButton(const char* name) {
+        GUISystem* system = GUISystem::instance.get();
+        if (!system) return nullptr;
+        for (const Ref<GUIPanel>& p : system->allGuiPanels)
+            if (p)
+                for (Button* b : p->gameObject()->GetComponentsInChildren<Button>(true))
+                    if (b->gameObject()->name == name) return b;
+        return nullptr;
+    }
+    // A tap on the centre of that button (see PanelButton); no frame runs after it.
+    static void TapButton(const char* name) {
+        Button* b = PanelButton(name);
+        ASSERT_NE(b, nullptr) << name;
+        Tap(b->GetComponent<RectTransform>()->screenRect().center());
+    }
+    // The back key goes down and up; the frame after the release has run.
+    static void PressBack() {
+        Input::Inject(InputEvent::KeyDown(KeyCode::Escape));
+        Frames(1);
+        Input::Inject(InputEvent::KeyUp(KeyCode::Escape));
+        Frames(1);
     }
 };
 

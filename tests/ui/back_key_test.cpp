@@ -45,24 +45,6 @@ protected:
     }
     void OnState(GameState next, GameState) { entered.push_back(next); }
 
-    // The first button of that name under a registered panel.
-    static Button* ButtonNamed(const char* name) {
-        for (const Ref<GUIPanel>& p : GUISystem::instance->allGuiPanels)
-            for (Button* b : p->gameObject()->GetComponentsInChildren<Button>(true))
-                if (b->gameObject()->name == name) return b;
-        return nullptr;
-    }
-    static void TapButton(const char* name) {
-        Button* b = ButtonNamed(name);
-        ASSERT_NE(b, nullptr) << name;
-        Tap(b->GetComponent<RectTransform>()->screenRect().center());
-    }
-    static void PressBack() {
-        Input::Inject(InputEvent::KeyDown(KeyCode::Escape));
-        Frames(1);
-        Input::Inject(InputEvent::KeyUp(KeyCode::Escape));
-        Frames(1);
-    }
     // Gets there the way a player does, and lets the screen settle.
     void GoTo(Screen s) {
         if (s == Screen::Settings) TapButton("SettingsButton");

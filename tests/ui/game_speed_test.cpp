@@ -42,15 +42,8 @@ protected:
         GameManager::instance()->Progress.Level = 0;
         Frames(kSettleFrames);
     }
-    static Button* ButtonNamed(const char* name) {
-        for (Button* b : Engine::FindObjectsOfType<Button>())
-            if (b->gameObject()->name == name) return b;
-        return nullptr;
-    }
-    static void TapButton(const char* name) {
-        Button* b = ButtonNamed(name);
-        ASSERT_NE(b, nullptr) << name;
-        Tap(b->GetComponent<RectTransform>()->screenRect().center());
+    static void TapAndSettle(const char* name) {
+        TapButton(name);
         Frames(kSettleFrames);  // past the input lock of the press
     }
     static std::string Label() { return GameSpeed::instance->Label->text; }
@@ -77,7 +70,7 @@ TEST_F(GameSpeedTest, TheButtonCyclesTheSpeedOfPlayAndTheSettingsFileKeepsIt) {
     } cycle[] = {{"\u00D72", 2.0f}, {"\u00D73", 3.0f}, {"\u00D71", 1.0f}, {"\u00D72", 2.0f}};
     for (const auto& step : cycle) {
         SCOPED_TRACE(step.label);
-        ASSERT_NO_FATAL_FAILURE(TapButton("SpeedButton"));
+        ASSERT_NO_FATAL_FAILURE(TapAndSettle("SpeedButton"));
         EXPECT_EQ(State(), GameState::Gameplay) << "the tap reached the level";
         EXPECT_EQ(Label(), step.label);
         EXPECT_EQ(Time::timeScale(), step.scale);
@@ -102,17 +95,17 @@ TEST_F(GameSpeedTest, ThePauseStopsTimeAndTheResumeBringsBackTheChosenSpeed) {
     EXPECT_EQ(Time::timeScale(), 1.0f) << "the menu runs at x1";
     ASSERT_NO_FATAL_FAILURE(StartPlay());
     EXPECT_EQ(Time::timeScale(), 3.0f);
-    ASSERT_NO_FATAL_FAILURE(TapButton("PauseButton"));
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle("PauseButton"));
     EXPECT_EQ(Time::timeScale(), 0.0f);
-    ASSERT_NO_FATAL_FAILURE(TapButton("ResumeButton"));
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle("ResumeButton"));
     EXPECT_EQ(Time::timeScale(), 3.0f);
     Engine::SendApplicationPause(true);  // focus lost in play
     Frames(kSettleFrames);
     EXPECT_EQ(Time::timeScale(), 0.0f);
-    ASSERT_NO_FATAL_FAILURE(TapButton("ResumeButton"));
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle("ResumeButton"));
     EXPECT_EQ(Time::timeScale(), 3.0f);
-    ASSERT_NO_FATAL_FAILURE(TapButton("PauseButton"));
-    ASSERT_NO_FATAL_FAILURE(TapButton("HomeButton"));
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle("PauseButton"));
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle("HomeButton"));
     EXPECT_EQ(State(), GameState::Menu);
     EXPECT_EQ(Time::timeScale(), 1.0f) << "back on the menu at x1";
     ASSERT_NO_FATAL_FAILURE(StartPlay());

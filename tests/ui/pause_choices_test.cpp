@@ -101,17 +101,6 @@ protected:
         Analytics::SetBackend(nullptr);
         MainSceneTest::TearDown();
     }
-    static Button* ButtonNamed(const char* name) {
-        for (const Ref<GUIPanel>& p : GUISystem::instance->allGuiPanels)
-            for (Button* b : p->gameObject()->GetComponentsInChildren<Button>(true))
-                if (b->gameObject()->name == name) return b;
-        return nullptr;
-    }
-    static void TapButton(const char* name) {
-        Button* b = ButtonNamed(name);
-        ASSERT_NE(b, nullptr) << name;
-        Tap(b->GetComponent<RectTransform>()->screenRect().center());
-    }
     // Frames until play has begun, at most a few seconds; the snapshot of its first frame.
     static Snapshot AtTheStartOfPlay() {
         for (int i = 0; i < 300 && State() != GameState::Gameplay; ++i) Frames(1);

@@ -38,24 +38,6 @@ protected:
         ASSERT_EQ(State(), GameState::Gameplay);
         Frames(kSettleFrames);
     }
-    static Button* ButtonNamed(const char* name) {
-        for (const Ref<GUIPanel>& p : GUISystem::instance->allGuiPanels)
-            for (Button* b : p->gameObject()->GetComponentsInChildren<Button>(true))
-                if (b->gameObject()->name == name) return b;
-        return nullptr;
-    }
-    static void TapButton(const char* name) {
-        Button* b = ButtonNamed(name);
-        ASSERT_NE(b, nullptr) << name;
-        Tap(b->GetComponent<RectTransform>()->screenRect().center());
-    }
-    // The key goes down and up; the frame after the release has run.
-    static void PressBack() {
-        Input::Inject(InputEvent::KeyDown(KeyCode::Escape));
-        Frames(1);
-        Input::Inject(InputEvent::KeyUp(KeyCode::Escape));
-        Frames(1);
-    }
 };
 
 TEST_P(PauseTimeTest, GameTimeStopsAtThePressAndRunsAgainAtTheResume) {
@@ -77,7 +59,7 @@ TEST_P(PauseTimeTest, GameTimeStopsAtThePressAndRunsAgainAtTheResume) {
     EXPECT_EQ(Time::time(), stopped) << "game time moved while paused";
     EXPECT_TRUE(pause->isPanelVisible) << "the popup's fade stood still with game time";
     EXPECT_EQ(pause->view()->alpha, 1.0f);
-    ASSERT_TRUE(ButtonNamed("ResumeButton")->IsInteractable()) << "the popup takes no tap";
+    ASSERT_TRUE(PanelButton("ResumeButton")->IsInteractable()) << "the popup takes no tap";
 
     if (c.resume == ResumeBy::Button) TapButton("ResumeButton");
     else PressBack();
