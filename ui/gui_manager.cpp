@@ -1,12 +1,16 @@
 #include "ui/gui_manager.h"
 
+#include <vector>
+
 #include "core/config_gui.h"
 #include "core/game_manager.h"
 #include "core/message.h"
 #include "core/state_listener.h"
+#include "platform/engine/log.h"
 #include "platform/ui/canvas.h"
 #include "services/audio_manager.h"
 #include "ui/gui_event_system_lock.h"
+#include "ui/gui_panel.h"
 #include "ui/gui_system.h"
 
 namespace tt {
@@ -16,6 +20,21 @@ GUISystem* System() { return GUISystem::instance.get(); }
 
 void Open(PanelNameID id, bool addToHistory, bool closeOthers) {
     if (GUISystem* s = System()) s->OpenPanel(id, addToHistory, closeOthers);
+}
+
+// Out of play the display never stays. Opening the next screen closes it when it is shown, but
+// leaves it alone while it is still fading in (play can end within the fade that follows
+// RESUME): it is hidden here then, or it would finish its show over the screen.
+void HideDisplayStillShowing() {
+    GUISystem* s = System();
+    if (!s) return;
+    const std::vector<Ref<GUIPanel>> panels = s->allGuiPanels;
+    for (const Ref<GUIPanel>& ref : panels) {
+        GUIPanel* panel = ref.get();
+        if (!panel || panel->nameID != PanelNameID::Gameplay || !panel->IsShowing()) continue;
+        Log::Info("Close Gameplay");
+        panel->HidePanel();
+    }
 }
 
 }  // namespace
@@ -95,9 +114,18 @@ void GUIManager::OnGameStatePreChange(GameState newGameState, GameState) {
         case GameState::Settings: OpenSettingsPanel(); break;
         case GameState::Gameplay: OpenGameplayPanel(); break;
         case GameState::Pause: OpenPausePanel(); break;
-        case GameState::Menu: OpenMenuPanel(); break;
-        case GameState::GameOverWin: OpenGameOverWinPanel(); break;
-        case GameState::GameOverLose: OpenGameOverLoosePanel(); break;
+        case GameState::Menu:
+            OpenMenuPanel();
+            HideDisplayStillShowing();
+            break;
+        case GameState::GameOverWin:
+            OpenGameOverWinPanel();
+            HideDisplayStillShowing();
+            break;
+        case GameState::GameOverLose:
+            OpenGameOverLoosePanel();
+            HideDisplayStillShowing();
+            break;
         case GameState::SplashScreen:
         case GameState::PreGameplay:
         case GameState::PostGameplay: break;

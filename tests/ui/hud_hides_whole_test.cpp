@@ -81,6 +81,24 @@ TEST_P(HudHidesWholeTest, NothingOfTheDisplayOutlastsItsView) {
     EXPECT_EQ(MostOpaque().first, 0.0f) << MostOpaque().second;
 }
 
+// After RESUME the display fades in again; a level that ends before that fade is done still
+// takes the whole display away, rather than leaving it to finish its show over the result card.
+TEST_P(HudHidesWholeTest, ADisplayStillFadingInAfterAResumeHidesToo) {
+    ASSERT_NO_FATAL_FAILURE(TapButton("PauseButton"));
+    Frames(kSettleFrames);
+    ASSERT_TRUE(Panel(PanelNameID::Pause)->isPanelVisible);
+    ASSERT_NO_FATAL_FAILURE(TapButton("ResumeButton"));
+    Frames(5);
+    ASSERT_EQ(State(), GameState::Gameplay);
+    ASSERT_LT(view->alpha, 1.0f) << "the display is no longer fading in";
+
+    (GameManager::instance()->*GetParam().end)();
+    Frames(kWatchedFrames);
+    EXPECT_EQ(MostOpaque().first, 0.0f) << MostOpaque().second;
+    EXPECT_FALSE(Panel(PanelNameID::Gameplay)->isPanelVisible);
+    EXPECT_FALSE(view->gameObject()->activeInHierarchy() && view->alpha > 0.0f) << "alpha " << view->alpha;
+}
+
 INSTANTIATE_TEST_SUITE_P(Ends, HudHidesWholeTest,
                          ::testing::Values(EndCase{"defeat", &GameManager::OnLevelLose},
                                            EndCase{"victory", &GameManager::OnLevelWin}),
