@@ -1,6 +1,7 @@
 #include "services/level_stats_recorder.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/game_manager.h"
 #include "core/level_manager.h"
@@ -35,6 +36,13 @@ void LevelStatsRecorder::SoldierSent() {
     if (LevelStatsRecorder* r = instance.get(); r && r->playing_) r->tally_.soldiersSent += 1;
 }
 
+void LevelStatsRecorder::CoinOnItsWay(int coins) {
+    LevelStatsRecorder* r = instance.get();
+    if (!r || !r->playing_ || coins <= 0) return;
+    r->tally_.coinsEarned =
+        static_cast<int>(std::min<long long>(static_cast<long long>(r->tally_.coinsEarned) + coins, INT_MAX));
+}
+
 void LevelStatsRecorder::SoldierLost() {
     if (LevelStatsRecorder* r = instance.get(); r && r->playing_) r->tally_.soldiersLost += 1;
 }
@@ -57,7 +65,6 @@ void LevelStatsRecorder::Begin() {
     if (!gm) return;
     tally_ = LevelResult{};
     tally_.level = gm->PlayedLevel();
-    coinsAtStart_ = gm->Progress.coins;
     startTime_ = Time::timeAsDouble();
 }
 
@@ -69,7 +76,6 @@ const LevelResult* LevelStatsRecorder::Finish(bool won) {
     const Castle* castle = level ? level->Castle.get() : nullptr;
     LevelResult r = tally_;
     r.won = won;
-    r.coinsEarned = gm ? std::max(gm->Progress.coins - coinsAtStart_, 0) : 0;
     r.seconds = static_cast<float>(Time::timeAsDouble() - startTime_);
     r.castleHp = castle ? castle->HP : 0;
     r.castleMaxHp = castle ? static_cast<int>(castle->MaxHP) : 0;

@@ -22,6 +22,8 @@ public:
     static void EnemyDefeated();
     static void SoldierSent();
     static void SoldierLost();
+    // A coin on its way to the counter, earned by the play even if it lands after the end.
+    static void CoinOnItsWay(int coins);
 
     // Ends the play in progress as won or lost: its result, recorded in the stats and saved.
     // The first call of a play decides (the result screen asks as it comes up, and the state
@@ -52,7 +54,6 @@ private:
     bool saveAllowed_ = true;  // false when an unreadable stats file could not be moved aside
     bool playing_ = false;     // a play is counting: from Gameplay to its end
     LevelResult tally_;        // the play's counts so far
-    int coinsAtStart_ = 0;     // the player's coins when play began
     double startTime_ = 0.0;   // game time when play began
     std::optional<LevelResult> lastResult_;
     NewBests lastNewBests_;

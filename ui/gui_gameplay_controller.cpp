@@ -19,6 +19,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "services/audio_manager.h"
+#include "services/level_stats_recorder.h"
 #include "ui/hud_builder.h"
 #include "ui/wave_progress_indicator.h"
 #include "ui/world_to_ui_panel.h"
@@ -177,6 +178,11 @@ Camera* GUIGameplayController::MainCamera() {
 }
 
 void GUIGameplayController::AddCoinOnPosition(glm::vec3 pos) {
+    LevelStatsRecorder::CoinOnItsWay(kCoinValue);
+    FlyCoin(pos);
+}
+
+void GUIGameplayController::FlyCoin(glm::vec3 pos) {
     RectTransform* holder = CoinsHolderPanel.get();
     const std::string name = HudTemplates::NameOr(Assets().UICoinPrefab, HudTemplates::COIN);
     GameObject* coin =
@@ -217,8 +223,10 @@ void GUIGameplayController::CoinLanded() {
 
 void GUIGameplayController::AddCoinOnPositionWithDelay(glm::vec3 pos, float delay) {
     Log::Info("AddCoinOnPositionWithDelay  " + Vec3Text(pos));
+    // Earned now, though it lands later: a play that ends meanwhile still counts it.
+    LevelStatsRecorder::CoinOnItsWay(kCoinValue);
     Tweens::DelayedCall(
-        delay, [this, pos] { AddCoinOnPosition(pos); }, /*unscaled=*/true, this);
+        delay, [this, pos] { FlyCoin(pos); }, /*unscaled=*/true, this);
 }
 
 }  // namespace tt

@@ -63,7 +63,9 @@ public:
     // Marks the next cell as the wave in progress and clears every other, logging
     // "Wave bar marks wave k of n"; past the last cell every cell is clear.
     void StartNextWave();
-    // A coin worth 10 coins flying from world point `pos` to the counter.
+    // A coin worth 10 coins flying from world point `pos` to the counter. It counts as earned in
+    // the play at once (LevelStatsRecorder::CoinOnItsWay) and reaches the player's coins as it
+    // lands.
     void AddCoinOnPosition(glm::vec3 pos);
     // The same after `delay` seconds of real (unscaled) time, with `pos` taken now.
     void AddCoinOnPositionWithDelay(glm::vec3 pos, float delay);
@@ -96,6 +98,9 @@ public:
     bool IsAlertVisible(int i) const;
 
 private:
+    // The coin's flight alone, already counted as earned.
+    void FlyCoin(glm::vec3 pos);
+
     struct WaveCell {
         bool boss = false;         // drawn from the boss cell template
         bool frameActive = false;  // the highlight of the wave in progress

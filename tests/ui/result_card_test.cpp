@@ -33,6 +33,7 @@
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
 #include "towers/tower_path.h"
+#include "ui/gui_gameplay_controller.h"
 #include "ui/gui_lose_controller.h"
 #include "ui/gui_result_stats.h"
 #include "ui/gui_stars_panel.h"
@@ -66,10 +67,13 @@ struct Counted {
     int deaths = 0;  // steps of the coin-drop cycle: one per enemy death
     int sent = 0;    // the drags' batches
     int lost = 0;    // "Player unit killed by collision" lines
-    int coins = 0;   // the counter's growth
+    int coins = 0;   // the counter's growth, once every coin of the play has landed
     int frames = 0;  // from the start of play to the result
     int castleHp = 0;
 };
+
+// Longer than a coin's hop and flight to the counter.
+constexpr int kCoinFlightFrames = 150;
 
 class ResultCardTest : public MainSceneTest {
 protected:
@@ -133,8 +137,10 @@ protected:
         // Every kill steps the cycle once; no level here has 100 kills, so it cannot lap.
         c.deaths = (UpgradeManager::instance()->MoneyIndex - cycleBefore + 100) % 100;
         c.won = State() != GameState::GameOverLose;
-        c.coins = Progress().coins - coinsBefore;
         c.castleHp = GameManager::instance()->currentLevelManager->Castle->HP;
+        // A coin's hop and flight take 1.55 s: the last kill's coin lands after the end.
+        Frames(kCoinFlightFrames);
+        c.coins = Progress().coins - coinsBefore;
         for (const LogLine& l : log.Lines()) c.lost += l.text == "Player unit killed by collision";
         return c;
     }
@@ -202,6 +208,28 @@ TEST_F(ResultCardTest, TheCardShowsWhatHappenedInThePlay) {
     }
 }
 
+// A coin still flying when the level ends is earned in the play: the card counts it at once,
+// and the counter reaches the same sum as it lands.
+TEST_F(ResultCardTest, CoinsStillFlyingAtTheEndAreEarnedInThePlay) {
+    Progress().Level = 0;
+    Frames(kSettleFrames);
+    Tap(kScreenCentre);
+    Frames(120);
+    const int before = Progress().coins;
+    GUIGameplayController* hud = GUIGameplayController::instance();
+    const glm::vec3 at = GameManager::instance()->currentLevelManager->Castle->transform()->position();
+    hud->AddCoinOnPosition(at);
+    hud->AddCoinOnPositionWithDelay(at, 0.5f);
+    Frames(2);
+    GameManager::instance()->OnLevelLose();
+    ASSERT_EQ(Progress().coins, before) << "a coin landed already";
+    Frames(kSettleFrames);
+    ASSERT_EQ(State(), GameState::GameOverLose);
+    EXPECT_EQ(Figure(Card(false), ResultRow::Coins), "20 <sprite=0>");
+    Frames(kCoinFlightFrames);
+    EXPECT_EQ(Progress().coins, before + 20);
+}
+
 TEST_F(ResultCardTest, ASecondPlayTagsTheFiguresThatBeatTheFirst) {
     Progress().Level = 0;
     Frames(kSettleFrames);
@@ -222,7 +250,8 @@ TEST_F(ResultCardTest, ASecondPlayTagsTheFiguresThatBeatTheFirst) {
     const int cycleBefore = UpgradeManager::instance()->MoneyIndex;
     Tap(kScreenCentre);
     Frames(900);
-    Progress().AddCoins(500);
+    GUIGameplayController* hud = GUIGameplayController::instance();
+    for (int i = 0; i < 50; ++i) hud->AddCoinOnPosition(castle->transform()->position());
     GameManager::instance()->OnLevelWin();
     Frames(kSettleFrames);
     ASSERT_EQ(State(), GameState::GameOverWin);
