@@ -7,12 +7,14 @@
 
 #include "core/configuration.h"
 #include "core/game_manager.h"
+#include "core/level_manager.h"
 #include "core/message.h"
 #include "core/messenger.h"
 #include "platform/engine/component_extensions.h"
 #include "platform/engine/log.h"
 #include "services/audio_manager.h"
 #include "services/haptics_manager.h"
+#include "towers/castle.h"
 #include "ui/gui_menu_controller.h"
 
 namespace tt {
@@ -162,7 +164,13 @@ void UpgradeManager::OnUpgradeBought(UpgradeType upgradeType, int price) {
     if (GUIMenuController* menu = MenuController.get()) menu->UpdateUpgradeGUI();
 }
 
-void UpgradeManager::UpgradeCastleHP() { Progress().CastleHpUpgradeLevel += 1; }
+void UpgradeManager::UpgradeCastleHP() {
+    Progress().CastleHpUpgradeLevel += 1;
+    // The level behind the menu is the one this purchase is made for: its castle, not yet in
+    // play, takes the new hit points now rather than a level later.
+    const LevelManager* level = GameManager::instance()->currentLevelManager.get();
+    if (Castle* castle = level ? level->Castle.get() : nullptr) castle->TakeUpgradedHealth();
+}
 void UpgradeManager::UpgradeUnitSpeed() { Progress().UnitSpeedUpgradeLevel += 1; }
 void UpgradeManager::UpgradeArrowDamage() { Progress().ArrowDamageUpgradeLevel += 1; }
 

@@ -64,6 +64,7 @@ public:
     // spends nothing), menu refreshed. An upgrade at its maximum is refused with a warning and
     // nothing else happens. Not saved here; the next save writes it.
     void OnUpgradeBought(UpgradeType upgradeType, int price);
+    // Also gives the castle of a level that waits for play (behind the menu) its new hit points.
     void UpgradeCastleHP();
     void UpgradeUnitSpeed();
     void UpgradeArrowDamage();

@@ -41,11 +41,16 @@ void Castle::OnDisable() { kStateListener.Remove(this); }
 void Castle::Start() {
     CastleTower = GetComponentInChildren<Tower>();
     if (!CastleTower) Log::Warning("No CastleTower in " + gameObject()->name);
+    TakeUpgradedHealth();
+    unitProductionRate = GameplayConfiguration::instance()->PlayerUnitsProductionRate;
+    for (int i = 0; i < StartNumberOfUnits; ++i) AddUnitToTower();
+}
+
+void Castle::TakeUpgradedHealth() {
+    if (playStarted || playEnded) return;
     const int health = UpgradeManager::instance()->GetCastleHealth();
     HP = health;
     MaxHP = static_cast<float>(health);
-    unitProductionRate = GameplayConfiguration::instance()->PlayerUnitsProductionRate;
-    for (int i = 0; i < StartNumberOfUnits; ++i) AddUnitToTower();
 }
 
 void Castle::AddUnitToTower() {
@@ -56,6 +61,7 @@ void Castle::AddUnitToTower() {
 void Castle::OnGameStatePostChange(GameState newState, GameState /*previousState*/) {
     switch (newState) {
         case GameState::Gameplay:
+            playStarted = true;
             StartSequence(ProductUnits());
             FadeHpBar(1.0f);
             if (GameObject* particle = CircleParticleGO.get()) particle->SetActive(true);

@@ -68,6 +68,10 @@ public:
     void SetCastleMaterial(std::string_view materialName);
     // Creates one soldier in the castle tower.
     void AddUnitToTower();
+    // Takes HP and MaxHP from the castle upgrade again while the level waits for play (behind
+    // the menu): an upgrade bought there counts in the level it is bought for. Once play has
+    // started the level keeps the hit points it started with.
+    void TakeUpgradedHealth();
 
     int NumberOfAttackers() const { return numberOfAttackers; }
     int UnitsCreated() const { return unitsCreated; }
@@ -100,6 +104,8 @@ private:
     int unitsCreated = 0;
     // Figures shown: always the first ones of PlayerUnitsHolder.
     int playerUnitsVisibleCount = 0;
+    // Play has started for this level (Gameplay was entered); the hit points are its own now.
+    bool playStarted = false;
     // Play has ended for this level (PostGameplay or a game over); damage never starts again.
     bool playEnded = false;
 };
