@@ -20,7 +20,7 @@ struct LevelResult {
     int enemiesDefeated = 0;  // enemies that died in the level
     int soldiersSent = 0;     // soldiers that set out from a tower (a relay counts again)
     int soldiersLost = 0;     // soldiers that died on their way (the crossing game type)
-    int coinsEarned = 0;      // coins that reached the counter during the play
+    int coinsEarned = 0;      // coins the play sent to the counter (a few may land after it ends)
     float seconds = 0.0f;     // game time from the start of play to its end (pauses stand still)
     int castleHp = 0;         // the castle's hit points at the end (0 after a loss)
     int castleMaxHp = 0;      // the castle's hit points at the start

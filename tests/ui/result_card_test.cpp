@@ -38,6 +38,7 @@
 #include "ui/gui_result_stats.h"
 #include "ui/gui_stars_panel.h"
 #include "ui/gui_win_controller.h"
+#include "units/enemy_spawner.h"
 #include "units/enemy_unit.h"
 
 namespace tt {
@@ -267,6 +268,46 @@ TEST_F(ResultCardTest, ASecondPlayTagsTheFiguresThatBeatTheFirst) {
     EXPECT_EQ(Figure(card, ResultRow::Enemies), std::to_string(deaths));
     EXPECT_EQ(Figure(card, ResultRow::Time), "0:15");
     EXPECT_EQ(Figure(card, ResultRow::Soldiers), "0 / 0") << "nothing was sent in either play";
+}
+
+// The same through real kills, as a player meets it: enemies die (each dropping its coin by the
+// coin-drop cycle) a frame or two before the castle falls or the level is won. The card, the
+// level's record in the stats file and the player's coins once every coin is down agree.
+TEST_F(ResultCardTest, TheLastKillsCoinsCountOnTheCardAndInTheStats) {
+    const struct {
+        const char* name;
+        int kills;  // enemies killed, one frame apart, each dropping a coin
+        bool win;   // how the play ends, the frame after the last kill
+    } cases[] = {{"one coin, then the castle falls", 1, false},
+                 {"three coins, then the castle falls", 3, false},
+                 {"two coins, then the level is won", 2, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Engine::ResetForTesting();
+        for (const char* file : {"kwpp", "stats.json"}) std::remove((DataDir() + "/" + file).c_str());
+        MainSceneTest::SetUp();
+        Progress().Level = 1;
+        Frames(kSettleFrames);
+        const int coinsBefore = Progress().coins;
+        Tap(kScreenCentre);
+        ASSERT_EQ(State(), GameState::Gameplay);
+        EnemySpawner* spawner = GameManager::instance()->currentLevelManager->EnemySpawner.get();
+        for (int i = 0; i < 60 * 30 && spawner->AllEnemies().size() < static_cast<size_t>(k.kills); ++i) Frames(1);
+        ASSERT_GE(spawner->AllEnemies().size(), static_cast<size_t>(k.kills)) << "the waves are out";
+        for (int i = 0; i < k.kills; ++i) {
+            UpgradeManager::instance()->MoneyIndex = 0;  // the cycle's first kill always pays
+            spawner->AllEnemies().front()->Die();
+            Frames(1);
+        }
+        if (k.win) GameManager::instance()->OnLevelWin();
+        else GameManager::instance()->OnLevelLose();
+        ASSERT_EQ(State(), k.win ? GameState::GameOverWin : GameState::GameOverLose);
+        Frames(3 * kSettleFrames);  // every coin is down
+        const int earned = Progress().coins - coinsBefore;
+        EXPECT_EQ(earned, k.kills * GUIGameplayController::kCoinValue);
+        EXPECT_EQ(Figure(Card(k.win), ResultRow::Coins), std::to_string(earned) + " <sprite=0>");
+        EXPECT_EQ(PlayerStatsHelper::Read().Find(1)->mostCoins, earned);
+    }
 }
 
 }  // namespace
