@@ -4,6 +4,7 @@
 #include "platform/anim/renderers.h"
 #include "platform/camera/camera.h"
 #include "towers/tower.h"
+#include "towers/tower_badge_touch.h"
 #include "towers/tower_input_collider_size.h"
 
 namespace tt::PointerRays {
@@ -24,8 +25,9 @@ RaycastHit Cast(const Camera* camera, glm::vec2 pointer, uint32_t layerMask) {
 
 Tower* TouchedTower(const RaycastHit& hit) {
     if (!hit.collider) return nullptr;
-    auto* size = hit.collider->GetComponent<TowerInputColliderSize>();
-    return size ? size->tower.get() : nullptr;
+    if (auto* size = hit.collider->GetComponent<TowerInputColliderSize>()) return size->tower.get();
+    auto* badge = hit.collider->GetComponent<TowerBadgeTouch>();
+    return badge ? badge->tower.get() : nullptr;
 }
 
 void ShowLine(LineRenderer* line, bool shown) {

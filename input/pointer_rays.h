@@ -19,7 +19,7 @@ namespace PointerRays {
 // The first hit of a ray from `camera` (the main camera when none) through the screen point
 // `pointer`, at most 200 world units long, against `layerMask`; no collider when nothing was hit.
 RaycastHit Cast(const Camera* camera, glm::vec2 pointer, uint32_t layerMask);
-// The tower whose touch box `hit` is, or nullptr.
+// The tower whose touch box or soldier-count badge `hit` is, or nullptr.
 Tower* TouchedTower(const RaycastHit& hit);
 void ShowLine(LineRenderer* line, bool shown);
 void ShowSelected(Tower* tower, bool shown);

@@ -26,6 +26,7 @@
 #include "towers/line_updater.h"
 #include "towers/tower.h"
 #include "towers/tower_attack.h"
+#include "towers/tower_badge_touch.h"
 #include "towers/tower_highlight.h"
 #include "towers/tower_input_collider_size.h"
 #include "towers/tower_top.h"
@@ -115,6 +116,9 @@ constexpr float kCastleBadgeAboveRoof = 0.4f;
 constexpr float kBadgeSize = 46.0f;
 constexpr float kBadgeRingSize = 54.0f;
 constexpr float kBadgeFontSize = 30.0f;
+// The badge's touch sphere, in world units: a little wider than the drawn ring, so that a finger
+// on the number is on it.
+constexpr float kBadgeTouchRadius = 0.6f;
 
 GameObject* BadgePart(GameObject* parent, const char* name, float size) {
     GameObject* go = Child(parent, name);
@@ -151,6 +155,14 @@ void BuildCountBadge(TowerTop* top, Tower* tower, float aboveRoof) {
     counter->tower = tower;
     counter->CountText = count;
     counter->group = group;
+    // Beside the badge, not under it: the badge and its parts are drawn on the UI layer, and
+    // the touch sphere must lie on the tower-input layer the drags cast their rays against.
+    GameObject* touch = Child(top->gameObject(), "CountBadgeTouch", {0.0f, aboveRoof, 0.0f});
+    touch->layer = Layers::TOWER_INPUT_INT;
+    auto* sphere = touch->AddComponent<SphereCollider>();
+    sphere->set_isTrigger(true);
+    sphere->set_radius(kBadgeTouchRadius);
+    touch->AddComponent<TowerBadgeTouch>();
 }
 
 // The tower object itself: its body collider (met by the growing range zone), its animator

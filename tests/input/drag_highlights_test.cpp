@@ -32,6 +32,7 @@
 #include "towers/tower.h"
 #include "towers/tower_highlight.h"
 #include "towers/tower_manager.h"
+#include "ui/unit_count_badge.h"
 
 namespace tt {
 namespace {
@@ -44,8 +45,9 @@ constexpr int kGlideFrames = 8;
 constexpr int kWaitFrames = 150;
 
 enum class Touch { Press, Glide, Release, Wait };
-// The castle's tower, the two it reaches, the one it does not, and the ground between them.
-enum class Place { Castle, Left, Center, Ground };
+// The castle's tower, the two it reaches, the one it does not, and the ground between them; and
+// the numbers over Left and Center, where a finger goes for the tower it reads.
+enum class Place { Castle, Left, Center, Ground, LeftNumber, CenterNumber };
 
 struct Step {
     Touch touch;
@@ -97,6 +99,8 @@ protected:
             case Place::Castle: return castle_.get();
             case Place::Left: return left_.get();
             case Place::Center: return center_.get();
+            case Place::LeftNumber: return left_.get();
+            case Place::CenterNumber: return center_.get();
             case Place::Ground: break;
         }
         return nullptr;
@@ -104,7 +108,13 @@ protected:
     glm::vec2 Where(Place p) const {
         // Half way from the castle to Center: clear of every touch box.
         if (p == Place::Ground) return (ScreenOf(castle_.get()) + ScreenOf(center_.get())) * 0.5f;
+        if (p == Place::LeftNumber || p == Place::CenterNumber) return NumberOf(At(p));
         return ScreenOf(At(p));
+    }
+    // The middle of the count badge over the tower's roof, where it is drawn.
+    static glm::vec2 NumberOf(const Tower* t) {
+        const UnitCountBadge* badge = t->gameObject()->GetComponentInChildren<UnitCountBadge>(true);
+        return glm::vec2(Camera::main()->WorldToScreenPoint(badge->transform()->position()));
     }
     static glm::vec2 ScreenOf(const Tower* t) {
         return glm::vec2(Camera::main()->WorldToScreenPoint(t->transform()->position() + glm::vec3(0, 0.5f, 0)));
@@ -208,6 +218,26 @@ INSTANTIATE_TEST_SUITE_P(
                        {T::Press, P::Left, M::Reachable, M::None, M::Reachable, false, false},
                        {T::Glide, P::Center, M::Reachable, M::None, M::Target, true, false},
                        {T::Release, P::Center, M::None, M::None, M::None, false, false}}},
+        // The number over a tower is the tower for a finger: it is the target there and takes
+        // the send, and a drag starts from it; over the number of one out of reach the line
+        // turns red.
+        HighlightCase{"release_on_the_numbers",
+                      kRelease,
+                      {{T::Press, P::Castle, M::None, M::Reachable, M::None, false, false},
+                       {T::Glide, P::LeftNumber, M::None, M::Target, M::None, true, false},
+                       {T::Glide, P::CenterNumber, M::None, M::Reachable, M::OutOfReach, false, true},
+                       {T::Glide, P::LeftNumber, M::None, M::Target, M::None, true, false},
+                       {T::Release, P::LeftNumber, M::None, M::None, M::None, false, false},
+                       {T::Wait, P::Ground, M::CanStart, M::CanStart, M::None, false, false},
+                       {T::Press, P::LeftNumber, M::Reachable, M::None, M::Reachable, false, false},
+                       {T::Glide, P::CenterNumber, M::Reachable, M::None, M::Target, true, false},
+                       {T::Release, P::CenterNumber, M::None, M::None, M::None, false, false}}},
+        HighlightCase{"hold_on_a_number",
+                      kHold,
+                      {{T::Press, P::Castle, M::None, M::Reachable, M::None, false, false},
+                       {T::Glide, P::LeftNumber, M::None, M::Target, M::None, true, false},
+                       {T::Release, P::LeftNumber, M::None, M::None, M::None, false, false},
+                       {T::Wait, P::Ground, M::CanStart, M::CanStart, M::None, false, false}}},
         // Drag and hold sends on entering the target; leaving it ends the gesture.
         HighlightCase{"hold_reach_target_and_out_of_reach",
                       kHold,
