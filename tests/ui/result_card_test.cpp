@@ -251,8 +251,10 @@ TEST_F(ResultCardTest, ASecondPlayTagsTheFiguresThatBeatTheFirst) {
     const int cycleBefore = UpgradeManager::instance()->MoneyIndex;
     Tap(kScreenCentre);
     Frames(900);
+    // The castle of this play: the first play's went with its level.
+    const glm::vec3 at = GameManager::instance()->currentLevelManager->Castle->transform()->position();
     GUIGameplayController* hud = GUIGameplayController::instance();
-    for (int i = 0; i < 50; ++i) hud->AddCoinOnPosition(castle->transform()->position());
+    for (int i = 0; i < 50; ++i) hud->AddCoinOnPosition(at);
     GameManager::instance()->OnLevelWin();
     Frames(kSettleFrames);
     ASSERT_EQ(State(), GameState::GameOverWin);
