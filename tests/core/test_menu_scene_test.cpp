@@ -98,7 +98,9 @@ class TestMenuReloadTest : public TestMenuSceneTest, public ::testing::WithParam
 
 TEST_P(TestMenuReloadTest, TheChoiceReloadsIntoTheMenuWithTheLevelAndPlaysIt) {
     const ReloadCase& c = GetParam();
-    if (c.fromPlay) ASSERT_NO_FATAL_FAILURE(StartPlay());
+    if (c.fromPlay) {
+        ASSERT_NO_FATAL_FAILURE(StartPlay());
+    }
     Press(KeyCode::F1);
     ASSERT_TRUE(Menu()->IsOpen());
     ASSERT_NO_FATAL_FAILURE(TapMenuButton(c.choice.label));
@@ -125,8 +127,9 @@ TEST_P(TestMenuReloadTest, TheChoiceReloadsIntoTheMenuWithTheLevelAndPlaysIt) {
     BotPlayer::Install(BotStrategy::Greedy, 1);
     for (int i = 0; i < kPlayFrames && ends.empty(); ++i) {
         Frames(1);
-        if (State() == GameState::Gameplay && c.choice.gameType == GameType::WithUnitCrossing)
+        if (State() == GameState::Gameplay && c.choice.gameType == GameType::WithUnitCrossing) {
             EXPECT_NE(Engine::FindObjectOfType<PlayerUnitVisualPaths>(), nullptr) << "crossing draws its paths";
+        }
     }
     ASSERT_EQ(ends.size(), 1u) << "the level did not end";
     EXPECT_NE(ends[0].find("\"result\":\"win\""), std::string::npos) << ends[0];
@@ -162,7 +165,9 @@ class TestMenuCloseTest : public TestMenuSceneTest, public ::testing::WithParamI
 // screen under it takes its taps again.
 TEST_P(TestMenuCloseTest, ClosingLeavesTheGameAsItWas) {
     const CloseCase& c = GetParam();
-    if (c.inPlay) ASSERT_NO_FATAL_FAILURE(StartPlay());
+    if (c.inPlay) {
+        ASSERT_NO_FATAL_FAILURE(StartPlay());
+    }
     GameObject* level = GameManager::instance()->currentLevelObject();
     const std::vector<PanelNameID> history = GUISystem::instance->panelHistory;
     Press(KeyCode::F1);
