@@ -5,7 +5,10 @@
 //   - level index 11 played by the bot in headless chromium at 390 x 844, device pixel ratio 1:
 //     frames per second and the game's own work per frame (logic and draw submission) in the two
 //     seconds around its heaviest frame (the most mesh instances drawn), beside the desktop
-//     build's frame figures from towertide_bench (goal: 60 frames per second);
+//     build's frame figures from towertide_bench (goal: 60 frames per second); the frames are
+//     those the game ran, at most one per animation frame of the browser (60 a second here);
+//     then the same level with instanced draws (?instances=instanced), as on graphics hardware,
+//     where the page chose batched draws for a software rasteriser;
 //   - the sound in the page during that level: the milliseconds the mixer's blocks take on the
 //     page's thread, per second of sound and per game frame, and the block and latencies the
 //     browser grants; a tap's sound from the touch to the block that carries it;
@@ -69,14 +72,15 @@ async function pageReady(browser, url) {
   row(`page ready, next visit from the offline copy (median of ${REPEATS}; slowest)`, `${ms(median(second))}; ${ms(Math.max(...second))}`, "at most 1000 ms");
 }
 
-async function levelPeak(browser, url) {
+async function playLevel(browser, url, extra = "") {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
   const log = consoleOf(page);
-  await page.goto(url + "?bot=greedy&level=11&levels=1&seed=1&stats=1&dpr=1&log=1");
+  await page.goto(url + "?bot=greedy&level=11&levels=1&seed=1&stats=1&dpr=1&log=1" + extra);
   await waitReady(page);
   await page.waitForFunction(() => window.ttEnded === true, null, { timeout: 300000, polling: 1000 });
   const frames = await page.evaluate(() => Module.ttPage.frameStats);
+  const renderer = await page.evaluate(() => Module.ttPage.renderer);
   const canvas = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.width, c.height]; });
   const audio = await page.evaluate(() => {
     const a = window.ttAudio;
@@ -88,17 +92,28 @@ async function levelPeak(browser, url) {
   let peak = 0;
   for (let i = 1; i < frames.length; ++i) if (frames[i][2] > frames[peak][2]) peak = i;
   const at = frames[peak][0];
-  const window2s = frames.filter((f) => Math.abs(f[0] - at) <= 1000);
-  const span = window2s[window2s.length - 1][0] - window2s[0][0];
-  const fps = ((window2s.length - 1) * 1000) / span;
-  const work = window2s.map((f) => f[1]);
+  const around = frames.filter((f) => Math.abs(f[0] - at) <= 1000);
   const all = frames.slice(30); // after the first half second
-  const allFps = ((all.length - 1) * 1000) / (all[all.length - 1][0] - all[0][0]);
-  row(`level index 11 in chromium at ${canvas.join(" x ")} px, DPR 1: frames per second in the 2 s around its heaviest frame (${frames[peak][2]} mesh instances, ${frames[peak][3]} triangles)`,
-    `${fps.toFixed(1)} fps (whole level: ${allFps.toFixed(1)} fps over ${all.length} frames)`, "60 fps");
+  return { frames, canvas, audio, renderer, peak: frames[peak], around,
+    fps: ((around.length - 1) * 1000) / (around[around.length - 1][0] - around[0][0]),
+    allFps: ((all.length - 1) * 1000) / (all[all.length - 1][0] - all[0][0]), allFrames: all.length };
+}
+
+async function levelPeak(browser, url) {
+  const run = await playLevel(browser, url);
+  const [, , instances, triangles, draws] = run.peak;
+  const drawing = run.renderer ? `${run.renderer.name}, instances ${run.renderer.instances}` : "renderer not reported";
+  row(`level index 11 in chromium at ${run.canvas.join(" x ")} px, DPR 1 (${drawing}): frames per second in the 2 s around its heaviest frame (${instances} mesh instances, ${triangles} triangles, ${draws} draw calls)`,
+    `${run.fps.toFixed(1)} fps (whole level: ${run.allFps.toFixed(1)} fps over ${run.allFrames} frames)`, "60 fps");
+  const work = run.around.map((f) => f[1]);
   row("  the game's own work per frame there (logic and WebGL2 draw submission): mean; 95th percentile; worst",
     `${ms(work.reduce((a, b) => a + b, 0) / work.length)}; ${ms([...work].sort((a, b) => a - b)[Math.floor(work.length * 0.95)])}; ${ms(Math.max(...work))}`);
-  soundCost(audio, frames);
+  soundCost(run.audio, run.frames);
+  if (run.renderer && run.renderer.instances === "batched") {
+    const inst = await playLevel(browser, url, "&instances=instanced");
+    row(`  the same level with instanced draws (?instances=instanced), as graphics hardware gets them: the 2 s around its heaviest frame (${inst.peak[2]} instances, ${inst.peak[4]} draw calls)`,
+      `${inst.fps.toFixed(1)} fps (whole level: ${inst.allFps.toFixed(1)} fps)`);
+  }
 }
 
 // The sound of that level: every block the browser asked for, rendered on the page's thread

@@ -152,7 +152,9 @@
     ttPage: {
       logEveryLine: params.get("log") === "1",
       pixelRatioCap: Number(params.get("dpr")) > 0 ? Number(params.get("dpr")) : 2,
-      frameStats: params.get("stats") === "1" ? [] : null, // per frame: [time, work ms, instances, triangles]
+      frameStats: params.get("stats") === "1" ? [] : null, // per frame: [time, work ms, instances, triangles, draw calls]
+      instances: params.get("instances") || "", // "instanced" or "batched" overrides the renderer's choice
+      renderer: null, // { name, instances }: the WebGL2 renderer and how instances are drawn on it
       dataDir: "/data", // the game's --data-dir, kept in IndexedDB
       storageRefused,
       ready() {

@@ -37,6 +37,7 @@ namespace tt::render::gl {
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                   \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                         \
     X(PFNGLBUFFERDATAPROC, BufferData)                                         \
+    X(PFNGLBINDBUFFERRANGEPROC, BindBufferRange)                               \
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                               \
     X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                         \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                               \
@@ -60,6 +61,8 @@ namespace tt::render::gl {
     X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                   \
     X(PFNGLUSEPROGRAMPROC, UseProgram)                                         \
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                         \
+    X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)                     \
+    X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)                       \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                           \
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                           \
     X(PFNGLUNIFORM2FPROC, Uniform2f)                                           \

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -51,7 +52,34 @@ unsigned MakeAtlasTexture(GLint internalFormat, int w, int h, GLenum format, con
     return texture;
 }
 
+// The shape of a mesh index as Init uploads it; the island's follows the ground box instead.
+MeshData BuildMeshAt(int i) {
+    if (i < kEngineMeshes) return BuildMesh(static_cast<MeshKind>(i));
+    if (i < kFirstModelMesh) return BuildExtraMesh(static_cast<ExtraMesh>(i - kEngineMeshes));
+    if (i < kIslandMesh) return BuildModel(static_cast<ModelMesh>(i - kFirstModelMesh));
+    return {};
+}
+
+// A vertex of the batched buffers: the shape's own, and which copy of the shape it belongs to,
+// that is which instance of the draw places it.
+struct BatchedVertex {
+    MeshVertex vertex;
+    float copy = 0.0f;  // below kInstanceBatch, so exact in a float
+};
+// The uniform block holds Instances as they are: five std140 vec4s each.
+static_assert(sizeof(Instance) == 5 * sizeof(glm::vec4), "an Instance is the model's columns and the colour");
+constexpr size_t kBatchBytes = kInstanceBatch * sizeof(Instance);  // the uniform block's size
+static_assert(kBatchBytes <= 16384, "WebGL2 guarantees uniform blocks of 16 KiB");
+
+size_t RoundUp(size_t n, size_t step) { return (n + step - 1) / step * step; }
+
 }  // namespace
+
+InstanceDrawing InstanceDrawingFor(std::string_view renderer) {
+    for (std::string_view cpu : {"SwiftShader", "llvmpipe", "softpipe", "swrast", "Basic Render Driver"})
+        if (renderer.find(cpu) != std::string_view::npos) return InstanceDrawing::Batched;
+    return InstanceDrawing::Instanced;
+}
 
 bool CheckGlErrors(const char* where) {
     bool clean = true;
@@ -72,13 +100,7 @@ bool SceneRenderer::Init(std::string* error) {
     gl::GenBuffers(1, &instanceVbo_);
     gl::GenVertexArrays(kMeshCount, meshVao_.data());
     gl::GenBuffers(kMeshCount, meshVbo_.data());
-    for (int i = 0; i < kMeshCount; ++i) {
-        MeshData data;
-        if (i < kEngineMeshes) data = BuildMesh(static_cast<MeshKind>(i));
-        else if (i < kFirstModelMesh) data = BuildExtraMesh(static_cast<ExtraMesh>(i - kEngineMeshes));
-        else if (i < kIslandMesh) data = BuildModel(static_cast<ModelMesh>(i - kFirstModelMesh));
-        UploadMesh(i, data);
-    }
+    for (int i = 0; i < kMeshCount; ++i) UploadMesh(i, BuildMeshAt(i));
 
     MakeBoundVertexArray(lineVao_, lineVbo_);
     Attrib(0, 3, sizeof(LineVertex), offsetof(LineVertex, pos));
@@ -123,11 +145,73 @@ void SceneRenderer::UploadMesh(int index, const std::vector<MeshVertex>& data) {
         Attrib(2 + col, 4, sizeof(Instance), offsetof(Instance, model) + col * sizeof(glm::vec4), 1);
     Attrib(6, 4, sizeof(Instance), offsetof(Instance, color), 1);
     gl::BindVertexArray(0);
+    if (batchedPrograms_[0]) {  // the copies are made again from the new shape when next drawn
+        batchSource_[i] = data;
+        batchCopies_[i] = 0;
+    }
+}
+
+bool SceneRenderer::SetInstanceDrawing(InstanceDrawing drawing, std::string* error) {
+    if (!ready_) {
+        if (error) *error = "the renderer is not set up";
+        return false;
+    }
+    if (drawing == InstanceDrawing::Batched && !batchedPrograms_[0]) {
+        if (!BuildBatchedWorldPrograms(ContextPreamble(), kInstanceBatch, batchedPrograms_, error)) return false;
+        gl::GenVertexArrays(kMeshCount, batchVao_.data());
+        gl::GenBuffers(kMeshCount, batchVbo_.data());
+        gl::GenBuffers(1, &instanceUbo_);
+        GLint align = 1;
+        gl::GetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+        batchAlign_ = static_cast<size_t>(std::max(align, 1));
+        batchStride_ = RoundUp(kBatchBytes, batchAlign_);
+        for (int i = 0; i < kMeshCount; ++i) batchSource_[static_cast<size_t>(i)] = BuildMeshAt(i);
+        if (islandBuilt_) batchSource_[static_cast<size_t>(kIslandMesh)] = BuildIsland(island_);
+        batchCopies_ = {};
+        if (!CheckGlErrors("batched drawing set-up")) {
+            if (error) *error = "OpenGL errors while setting up batched drawing";
+            return false;
+        }
+    }
+    drawing_ = drawing;
+    return true;
+}
+
+void SceneRenderer::EnsureBatchCopies(int mesh, int copies) {
+    const size_t i = static_cast<size_t>(mesh);
+    int want = 1;
+    while (want < copies && want < kInstanceBatch) want *= 2;
+    if (batchCopies_[i] >= want) return;
+    const MeshData& shape = batchSource_[i];
+    std::vector<BatchedVertex> data;
+    data.reserve(shape.size() * static_cast<size_t>(want));
+    for (int copy = 0; copy < want; ++copy)
+        for (const MeshVertex& v : shape) data.push_back({v, static_cast<float>(copy)});
+    gl::BindVertexArray(batchVao_[i]);
+    gl::BindBuffer(GL_ARRAY_BUFFER, batchVbo_[i]);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(BatchedVertex)), data.data(),
+                   GL_STATIC_DRAW);
+    const size_t at = offsetof(BatchedVertex, vertex);
+    Attrib(0, 3, sizeof(BatchedVertex), at + offsetof(MeshVertex, position));
+    Attrib(1, 3, sizeof(BatchedVertex), at + offsetof(MeshVertex, normal));
+    Attrib(7, 4, sizeof(BatchedVertex), at + offsetof(MeshVertex, paint));
+    Attrib(2, 1, sizeof(BatchedVertex), offsetof(BatchedVertex, copy));
+    gl::BindVertexArray(0);
+    batchCopies_[i] = want;
 }
 
 void SceneRenderer::Shutdown() {
     if (!programs_.shade[0]) return;
     DeletePrograms(programs_);
+    if (batchedPrograms_[0]) {
+        DeleteWorldPrograms(batchedPrograms_);
+        gl::DeleteVertexArrays(kMeshCount, batchVao_.data());
+        gl::DeleteBuffers(kMeshCount, batchVbo_.data());
+        gl::DeleteBuffers(1, &instanceUbo_);
+        for (MeshData& shape : batchSource_) shape = {};
+        batchCopies_ = {};
+    }
+    drawing_ = InstanceDrawing::Instanced;
     gl::DeleteVertexArrays(kMeshCount, meshVao_.data());
     gl::DeleteBuffers(kMeshCount, meshVbo_.data());
     gl::DeleteBuffers(1, &instanceVbo_);
@@ -151,7 +235,11 @@ void SceneRenderer::UploadIsland(const IslandShape& shape) {
     islandBuilt_ = true;
 }
 
-void SceneRenderer::DrawBucket(int mesh, const Bucket& b) {
+void SceneRenderer::DrawBucket(int mesh, int slot, const Bucket& b) {
+    if (drawing_ == InstanceDrawing::Batched) {
+        DrawBucketBatched(mesh, slot, b);
+        return;
+    }
     const size_t i = static_cast<size_t>(mesh);
     gl::BindVertexArray(meshVao_[i]);
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -162,14 +250,68 @@ void SceneRenderer::DrawBucket(int mesh, const Bucket& b) {
     stats_.triangles += meshVertexCount_[i] / 3 * static_cast<int>(b.size());
 }
 
+// Every bucket of the camera's list into one buffer, each run of kInstanceBatch instances at an
+// offset a uniform block may start at, uploaded once before the camera's draws: a buffer
+// written between two draws that read it makes the browser's GPU layer copy or wait.
+void SceneRenderer::StageBatchedInstances() {
+    batchStaging_.clear();
+    size_t end = 0;  // where the last run's block ends
+    for (int mesh = 0; mesh < kMeshCount; ++mesh) {
+        for (int slot = 0; slot < kBatchSlots; ++slot) {
+            const Bucket& b = BucketAt(mesh, slot);
+            const size_t at = RoundUp(batchStaging_.size(), batchAlign_);
+            batchOffset_[static_cast<size_t>(mesh)][static_cast<size_t>(slot)] = at;
+            if (b.empty()) continue;
+            for (size_t first = 0; first < b.size(); first += kInstanceBatch) {
+                const size_t n = std::min(b.size() - first, static_cast<size_t>(kInstanceBatch));
+                const size_t run = at + first / kInstanceBatch * batchStride_;
+                batchStaging_.resize(run + n * sizeof(Instance));
+                std::memcpy(batchStaging_.data() + run, &b[first], n * sizeof(Instance));
+                end = run + kBatchBytes;
+            }
+        }
+    }
+    if (end == 0) return;
+    // A draw binds a whole block's size, so the last run's block lies inside the buffer too.
+    batchStaging_.resize(std::max(end, batchStaging_.size()));
+    gl::BindBuffer(GL_UNIFORM_BUFFER, instanceUbo_);
+    gl::BufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(batchStaging_.size()), batchStaging_.data(),
+                   GL_STREAM_DRAW);
+}
+
+const Bucket& SceneRenderer::BucketAt(int mesh, int slot) const {
+    const size_t i = static_cast<size_t>(mesh);
+    return slot < 2 * kShadeCount ? list_.buckets[i][static_cast<size_t>(slot)] : list_.mirrored[i];
+}
+
+void SceneRenderer::DrawBucketBatched(int mesh, int slot, const Bucket& b) {
+    const size_t i = static_cast<size_t>(mesh);
+    const size_t count = static_cast<size_t>(meshVertexCount_[i]);
+    const size_t at = batchOffset_[i][static_cast<size_t>(slot)];
+    EnsureBatchCopies(mesh, static_cast<int>(b.size()));
+    gl::BindVertexArray(batchVao_[i]);
+    for (size_t first = 0; first < b.size(); first += kInstanceBatch) {
+        const size_t n = std::min(b.size() - first, static_cast<size_t>(kInstanceBatch));
+        gl::BindBufferRange(GL_UNIFORM_BUFFER, kInstanceBlockBinding, instanceUbo_,
+                            static_cast<GLintptr>(at + first / kInstanceBatch * batchStride_),
+                            static_cast<GLsizeiptr>(kBatchBytes));
+        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(n * count));
+        stats_.drawCalls++;
+    }
+    stats_.instances += static_cast<int>(b.size());
+    stats_.triangles += static_cast<int>(count / 3 * b.size());
+}
+
 void SceneRenderer::FlushBuckets(const glm::mat4& viewProj, const glm::vec3& eye, bool transparent) {
     // Shadows lie under everything see-through, sprites over it. The sea goes after the solid
     // shapes, so the island and everything on it hide most of it before it is shaded.
     for (Shade shade : {Shade::Blob, Shade::Lit, Shade::Water, Shade::Sprite}) {
-        const unsigned program = programs_.shade[static_cast<size_t>(shade)];
+        const WorldPrograms& world = drawing_ == InstanceDrawing::Batched ? batchedPrograms_ : programs_.shade;
+        const unsigned program = world[static_cast<size_t>(shade)];
         bool bound = false;
         for (int mesh = 0; mesh < kMeshCount; ++mesh) {
-            const Bucket& b = list_.At(mesh, shade, transparent);
+            const int slot = static_cast<int>(shade) * 2 + (transparent ? 1 : 0);
+            const Bucket& b = BucketAt(mesh, slot);
             const bool solid = shade == Shade::Lit && !transparent;
             const Bucket* mirrored = solid ? &list_.mirrored[static_cast<size_t>(mesh)] : nullptr;
             if (b.empty() && (!mirrored || mirrored->empty())) continue;
@@ -190,12 +332,12 @@ void SceneRenderer::FlushBuckets(const glm::mat4& viewProj, const glm::vec3& eye
             const bool cull = solid && IsClosedMesh(mesh);
             if (cull && !b.empty()) {
                 gl::Enable(GL_CULL_FACE);
-                DrawBucket(mesh, b);
+                DrawBucket(mesh, slot, b);
                 gl::Disable(GL_CULL_FACE);
             } else if (!b.empty()) {
-                DrawBucket(mesh, b);
+                DrawBucket(mesh, slot, b);
             }
-            if (mirrored && !mirrored->empty()) DrawBucket(mesh, *mirrored);
+            if (mirrored && !mirrored->empty()) DrawBucket(mesh, kMirroredSlot, *mirrored);
         }
     }
 }
@@ -230,6 +372,7 @@ void SceneRenderer::DrawCamera(const Camera& cam, bool clearColour, int width, i
         gl::Clear(GL_DEPTH_BUFFER_BIT);
     }
     const glm::mat4 viewProj = cam.ProjectionMatrix() * cam.ViewMatrix();
+    if (drawing_ == InstanceDrawing::Batched) StageBatchedInstances();
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::Disable(GL_CULL_FACE);

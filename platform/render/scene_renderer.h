@@ -5,7 +5,9 @@
 // the UI pass lays out on top. What stands for what comes from the objects' looks, never from
 // their names. It needs a current OpenGL 3.3 core (or ES 3.0) context and never changes the scene.
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -15,6 +17,7 @@
 #include "platform/render/font.h"
 #include "platform/render/ground_layout.h"
 #include "platform/render/island.h"
+#include "platform/render/meshes.h"
 #include "platform/render/scene_collector.h"
 #include "platform/render/shaders.h"
 #include "platform/render/ui_pass.h"
@@ -25,14 +28,28 @@ class Camera;
 
 namespace tt::render {
 
-struct MeshVertex;
-
 struct DrawStats {
     int drawCalls = 0;  // instanced and plain draws issued in the last Draw
     int instances = 0;  // mesh instances drawn (figure parts and particles count one each)
     int uiQuads = 0;    // UI rectangles and glyphs
     int triangles = 0;  // triangles sent to the GPU: every instance's, the lines', the strips' and the UI's
 };
+
+// How the instances of a bucket reach the GPU.
+enum class InstanceDrawing {
+    // One instanced draw per bucket, the instances in a vertex buffer: graphics hardware's way.
+    Instanced,
+    // Plain draws of up to kInstanceBatch copies of the shape each, the instances in a uniform
+    // block. For software rasterisers, which set up every instance of an instanced draw as a draw
+    // of its own: a thousand figure parts cost them more than the frame. The same pixels.
+    Batched,
+};
+inline constexpr int kInstanceBatch = 128;  // 128 instances of 80 bytes: within WebGL2's smallest uniform block
+
+// The drawing that suits a renderer, by its renderer string (WebGL's unmasked one in a browser):
+// Batched on the CPU rasterisers (SwiftShader, Mesa's llvmpipe, softpipe and swrast, Windows'
+// basic render driver), Instanced on everything else. The desktop window keeps instancing.
+InstanceDrawing InstanceDrawingFor(std::string_view renderer);
 
 class SceneRenderer {
 public:
@@ -47,6 +64,11 @@ public:
     bool initialised() const { return ready_; }
     // Frees the GPU objects; the context must still be current.
     void Shutdown();
+    // Switches how instances are drawn from the next frame on (Instanced after Init); the
+    // batched programs and buffers are made on the first switch to Batched. False with the
+    // reason in `error` when they cannot be, and the drawing stays as it was.
+    bool SetInstanceDrawing(InstanceDrawing drawing, std::string* error);
+    InstanceDrawing instanceDrawing() const { return drawing_; }
 
     // Draws the scene and the UI into the bound framebuffer, `width` x `height` pixels.
     void Draw(int width, int height);
@@ -57,7 +79,16 @@ private:
     void UploadIsland(const IslandShape& shape);
     void DrawCamera(const Camera& cam, bool clearColour, int width, int height);
     void FlushBuckets(const glm::mat4& viewProj, const glm::vec3& eye, bool transparent);
-    void DrawBucket(int mesh, const Bucket& b);
+    // The buckets of a mesh by slot: shade * 2 + transparent, then the mirrored solid ones.
+    static constexpr int kMirroredSlot = 2 * kShadeCount;
+    static constexpr int kBatchSlots = kMirroredSlot + 1;
+    const Bucket& BucketAt(int mesh, int slot) const;
+    void DrawBucket(int mesh, int slot, const Bucket& b);
+    void StageBatchedInstances();
+    void DrawBucketBatched(int mesh, int slot, const Bucket& b);
+    // The batched vertex buffer of `mesh` holds at least `copies` copies of its shape (and at
+    // most kInstanceBatch); it grows in powers of two, so a one-off shape keeps one copy.
+    void EnsureBatchCopies(int mesh, int copies);
     void FlushLines(const glm::mat4& viewProj, const std::vector<LineVertex>& verts);
     // Uploads `vertices` vertices (`bytes` in all) into `vbo` and draws them as triangles with `vao`.
     void StreamTriangles(unsigned vao, unsigned vbo, const void* data, size_t bytes, size_t vertices);
@@ -71,6 +102,20 @@ private:
     unsigned instanceVbo_ = 0;
     unsigned lineVao_ = 0, lineVbo_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0;
+    // Batched drawing, made by the first SetInstanceDrawing(Batched): per mesh the shapes' own
+    // vertices (the source of the copies), a vertex array and buffer of copies, and how many
+    // copies that buffer holds (0: none yet, or the shape has changed since).
+    InstanceDrawing drawing_ = InstanceDrawing::Instanced;
+    WorldPrograms batchedPrograms_{};
+    std::array<std::vector<MeshVertex>, kMeshCount> batchSource_;
+    std::array<unsigned, kMeshCount> batchVao_{};
+    std::array<unsigned, kMeshCount> batchVbo_{};
+    std::array<int, kMeshCount> batchCopies_{};
+    unsigned instanceUbo_ = 0;           // the camera's instances, in runs bound at kInstanceBlockBinding
+    std::vector<uint8_t> batchStaging_;  // what instanceUbo_ was last given; keeps its room
+    std::array<std::array<size_t, kBatchSlots>, kMeshCount> batchOffset_{};  // each bucket's first run there
+    size_t batchAlign_ = 1;   // where a uniform block may start in a buffer (a multiple of this)
+    size_t batchStride_ = 0;  // bytes from one run of a bucket to its next: the block, aligned
     unsigned fontTexture_ = 0;
     unsigned spriteTexture_ = 0;
     Font font_;

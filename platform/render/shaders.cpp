@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "platform/render/gl.h"
 
@@ -24,14 +25,25 @@ vec3 Light(vec3 base, vec3 n) {
 // fragment pays for another shade's branches. Lit facets are flat, so their light is worked out
 // once per vertex and the fragment stage only writes it: on a software renderer, where every
 // pixel's inputs are interpolated on the CPU, that is most of the frame.
+//
+// BATCHED (defined as the number of instances a draw takes) reads the instances from a uniform
+// block instead of per-instance attributes: each vertex of a plain draw carries which copy of the
+// shape it belongs to. The same arithmetic follows, so both draw the same pixels.
 const char* kWorldVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+#ifdef BATCHED
+layout(location = 2) in float aCopy;
+layout(std140) uniform Instances {
+    vec4 uInstances[BATCHED * 5];  // per instance: the model matrix's four columns, the colour
+};
+#else
 layout(location = 2) in vec4 iM0;
 layout(location = 3) in vec4 iM1;
 layout(location = 4) in vec4 iM2;
 layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iColor;
+#endif
 layout(location = 7) in vec4 aPaint;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
@@ -44,7 +56,13 @@ out vec2 vLocal;
 out vec3 vWorld;
 #endif
 void main() {
+#ifdef BATCHED
+    int at = int(aCopy) * 5;
+    mat4 m = mat4(uInstances[at], uInstances[at + 1], uInstances[at + 2], uInstances[at + 3]);
+    vec4 iColor = uInstances[at + 4];
+#else
     mat4 m = mat4(iM0, iM1, iM2, iM3);
+#endif
     vec4 world = m * vec4(aPos, 1.0);
     vec4 base = vec4(mix(iColor.rgb, aPaint.rgb, aPaint.a), iColor.a);
 #if defined(WATER)
@@ -240,9 +258,14 @@ const char* ContextPreamble() {
     return es ? kEsPreamble : kDesktopPreamble;
 }
 
+namespace {
+
+constexpr const char* kShadeDefines[] = {"", "#define BLOB\n", "#define SPRITE\n", "#define WATER\n"};
+static_assert(std::size(kShadeDefines) == static_cast<size_t>(Shade::Count), "one world program per shade");
+
+}  // namespace
+
 bool BuildPrograms(const char* preamble, ShaderPrograms& out, std::string* error) {
-    static constexpr const char* kShadeDefines[] = {"", "#define BLOB\n", "#define SPRITE\n", "#define WATER\n"};
-    static_assert(std::size(kShadeDefines) == static_cast<size_t>(Shade::Count), "one world program per shade");
     ShaderPrograms built;
     bool linked = true;
     for (size_t i = 0; i < built.shade.size() && linked; ++i) {
@@ -259,11 +282,33 @@ bool BuildPrograms(const char* preamble, ShaderPrograms& out, std::string* error
     return true;
 }
 
-void DeletePrograms(ShaderPrograms& programs) {
-    for (unsigned& program : programs.shade) {
+bool BuildBatchedWorldPrograms(const char* preamble, int batch, WorldPrograms& out, std::string* error) {
+    WorldPrograms built{};
+    bool linked = true;
+    for (size_t i = 0; i < built.size() && linked; ++i) {
+        const std::string defines = "#define BATCHED " + std::to_string(batch) + "\n" + kShadeDefines[i];
+        built[i] = LinkProgram(kWorldVs, kWorldFs, error, preamble, defines.c_str(), kLightGlsl);
+        linked = built[i] != 0;
+        if (linked)
+            gl::UniformBlockBinding(built[i], gl::GetUniformBlockIndex(built[i], "Instances"), kInstanceBlockBinding);
+    }
+    if (!linked) {
+        DeleteWorldPrograms(built);
+        return false;
+    }
+    out = built;
+    return true;
+}
+
+void DeleteWorldPrograms(WorldPrograms& programs) {
+    for (unsigned& program : programs) {
         if (program) gl::DeleteProgram(program);
         program = 0;
     }
+}
+
+void DeletePrograms(ShaderPrograms& programs) {
+    DeleteWorldPrograms(programs.shade);
     if (programs.line) gl::DeleteProgram(programs.line);
     if (programs.ui) gl::DeleteProgram(programs.ui);
     programs.line = programs.ui = 0;

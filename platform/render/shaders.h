@@ -19,10 +19,12 @@ inline constexpr const char* kEsPreamble = "#version 300 es\nprecision highp flo
 // Read from the first context it is asked on.
 const char* ContextPreamble();
 
+using WorldPrograms = std::array<unsigned, kShadeCount>;  // a world program for each Shade
+
 struct ShaderPrograms {
-    std::array<unsigned, kShadeCount> shade{};  // the world program built for each Shade
-    unsigned line = 0;                          // world-space lines, trails and path strips
-    unsigned ui = 0;                            // UI rectangles, glyphs and sprites
+    WorldPrograms shade{};  // the world program built for each Shade
+    unsigned line = 0;      // world-space lines, trails and path strips
+    unsigned ui = 0;        // UI rectangles, glyphs and sprites
 };
 
 // Compiles and links every program in the current context with `preamble` in front of each
@@ -30,5 +32,14 @@ struct ShaderPrograms {
 bool BuildPrograms(const char* preamble, ShaderPrograms& out, std::string* error);
 // Frees the programs that were built; the context must still be current.
 void DeletePrograms(ShaderPrograms& programs);
+
+// The uniform block binding point the batched world programs read their instances from.
+inline constexpr unsigned kInstanceBlockBinding = 0;
+// The world programs that draw up to `batch` instances in one plain draw, their instances read
+// from the uniform block at kInstanceBlockBinding (the model matrix's columns and the colour,
+// std140, which is an Instance's own layout) and each vertex's copy of the shape from
+// attribute 2. False with the reason in `error`; nothing is left behind then.
+bool BuildBatchedWorldPrograms(const char* preamble, int batch, WorldPrograms& out, std::string* error);
+void DeleteWorldPrograms(WorldPrograms& programs);
 
 }  // namespace tt::render

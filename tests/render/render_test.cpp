@@ -309,6 +309,53 @@ TEST_F(RenderTest, ManyAlikeMeshesTakeOneInstancedDraw) {
     EXPECT_EQ(s.triangles, 300 * static_cast<int>(BuildCube().size() / 3));  // every instance's, not the shape's once
 }
 
+// Batched drawing (the browser's on a software rasteriser) reads each instance from a uniform
+// block by the copy of the shape a vertex belongs to, in runs of kInstanceBatch: a run that
+// starts at the wrong instance, a wrong stride or a bucket left out shows as pixels that differ
+// from the instanced frame. The scene has more cubes than two runs hold, mirrored and see-through
+// shapes, an open quad and a painted model.
+TEST_F(RenderTest, BatchedInstancesDrawTheSamePixelsAsInstancedDraws) {
+    Mesh(MeshKind::Plane, {0.0f, -0.5f, 4.0f}, {0.8f, 0.7f, 0.5f, 1.0f});
+    const int cubes = 2 * kInstanceBatch + 45;
+    for (int i = 0; i < cubes; ++i) {
+        const float shade = static_cast<float>(i) / static_cast<float>(cubes);
+        Mesh(MeshKind::Cube, {static_cast<float>(i % 23) * 0.45f - 5.0f, 0.0f, static_cast<float>(i / 23) * 0.6f},
+             {shade, 1.0f - shade, 0.5f, 1.0f}, glm::vec3(0.3f));
+    }
+    for (int i = 0; i < 6; ++i) {
+        Mesh(MeshKind::Capsule, {static_cast<float>(i) - 2.5f, 1.2f, 1.0f}, {0.2f, 0.3f, 0.9f, 1.0f},
+             {-0.3f, 0.4f, 0.3f});
+        Mesh(MeshKind::Sphere, {static_cast<float>(i) - 2.5f, 0.8f, 2.5f}, {0.9f, 0.9f, 0.1f, 0.5f}, glm::vec3(0.8f));
+    }
+    Mesh(MeshKind::Quad, {0.0f, 2.0f, 0.5f}, {0.1f, 0.8f, 0.8f, 1.0f}, {-1.5f, 1.5f, -1.5f});
+    Mesh(MeshKind::Model, {3.0f, 0.0f, 6.0f}, {0.7f, 0.7f, 0.7f, 1.0f})->meshName = "Castle";
+
+    SceneRenderer& renderer = CurrentSession()->renderer;
+    Render();
+    const std::vector<uint8_t> instanced = pixels;
+    const DrawStats instancedStats = renderer.lastStats();
+    std::string error;
+    ASSERT_TRUE(renderer.SetInstanceDrawing(InstanceDrawing::Batched, &error)) << error;
+    Render();
+    const DrawStats batchedStats = renderer.lastStats();
+    ASSERT_TRUE(renderer.SetInstanceDrawing(InstanceDrawing::Instanced, &error)) << error;
+
+    EXPECT_EQ(batchedStats.instances, instancedStats.instances);
+    EXPECT_EQ(batchedStats.triangles, instancedStats.triangles);
+    EXPECT_EQ(batchedStats.drawCalls, instancedStats.drawCalls + 2);  // the cubes take three runs
+    ASSERT_EQ(pixels.size(), instanced.size());
+    int differing = 0, worst = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const int d = std::abs(static_cast<int>(pixels[i]) - static_cast<int>(instanced[i]));
+        differing += d > 0;
+        worst = std::max(worst, d);
+    }
+    EXPECT_EQ(differing, 0) << "worst channel difference " << worst;
+    // Back to instancing, the frame is the instanced one again.
+    Render();
+    EXPECT_EQ(pixels, instanced);
+}
+
 // Solid closed shapes skip the faces turned from the camera. A mirroring transform turns the
 // winding round on the screen, so a mirrored box or ball must still look exactly like the
 // plain one (they are symmetric), not show its inside; a flat quad shows its back too.
@@ -363,6 +410,31 @@ TEST(FrameSamplesTest, SoftwareRenderersDrawSingleSampledAndHardwareSmooth) {
         EXPECT_EQ(FrameSamplesFor(c.renderer), c.samples);
         EXPECT_EQ(IsSoftwareRenderer(c.renderer), c.samples == 0);
     }
+}
+
+// The browser names its WebGL renderer; the CPU rasterisers among them get batched drawing,
+// graphics hardware (and a name the browser hides) keeps instancing.
+TEST(InstanceDrawingTest, SoftwareRasterisersDrawInBatchesAndGraphicsHardwareInstanced) {
+    struct Case {
+        const char* renderer;
+        InstanceDrawing drawing;
+    };
+    const Case cases[] = {
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
+         InstanceDrawing::Batched},
+        {"Google SwiftShader", InstanceDrawing::Batched},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", InstanceDrawing::Batched},
+        {"ANGLE (Mesa, llvmpipe (LLVM 15.0.6, 256 bits), OpenGL 4.5)", InstanceDrawing::Batched},
+        {"softpipe", InstanceDrawing::Batched},
+        {"ANGLE (Microsoft, Microsoft Basic Render Driver Direct3D11 vs_5_0 ps_5_0, D3D11)", InstanceDrawing::Batched},
+        {"ANGLE (Qualcomm, Adreno (TM) 650, OpenGL ES 3.2)", InstanceDrawing::Instanced},
+        {"Mali-G78", InstanceDrawing::Instanced},
+        {"Apple GPU", InstanceDrawing::Instanced},
+        {"ANGLE (Intel, Mesa Intel(R) UHD Graphics 620 (KBL GT2), OpenGL 4.6)", InstanceDrawing::Instanced},
+        {"WebKit WebGL", InstanceDrawing::Instanced},
+        {"", InstanceDrawing::Instanced},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InstanceDrawingFor(c.renderer), c.drawing) << c.renderer;
 }
 
 TEST_F(RenderTest, FiguresStandUpAndLieDownWithTheirAnimatorState) {

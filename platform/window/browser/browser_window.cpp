@@ -50,8 +50,24 @@ EM_JS(double, TtPixelRatioCap, (), {
 EM_JS(int, TtWantsFrameStats, (), {
     return Module.ttPage && Module.ttPage.frameStats ? 1 : 0;
 });
-EM_JS(void, TtFrameStats, (double at, double workMs, int instances, int triangles), {
-    Module.ttPage.frameStats.push([at, workMs, instances, triangles]);
+EM_JS(void, TtFrameStats, (double at, double workMs, int instances, int triangles, int drawCalls), {
+    Module.ttPage.frameStats.push([at, workMs, instances, triangles, drawCalls]);
+});
+// The context's renderer as the browser names it (the unmasked name where the browser tells
+// it), into `out` of `size` bytes.
+EM_JS(void, TtWebGlRenderer, (char* out, int size), {
+    const ext = GLctx.getExtension("WEBGL_debug_renderer_info");
+    const name = GLctx.getParameter(ext ? ext.UNMASKED_RENDERER_WEBGL : GLctx.RENDERER);
+    stringToUTF8(String(name || ""), out, size);
+});
+// ?instances=instanced or ?instances=batched overrides the drawing the renderer's name chose: 1
+// instanced, 2 batched, 0 as chosen.
+EM_JS(int, TtInstancesAsked, (), {
+    const asked = Module.ttPage ? Module.ttPage.instances : "";
+    return asked === "instanced" ? 1 : asked === "batched" ? 2 : 0;
+});
+EM_JS(void, TtPageRenderer, (const char* name, int batched), {
+    if (Module.ttPage) Module.ttPage.renderer = { name: UTF8ToString(name), instances: batched ? "batched" : "instanced" };
 });
 EM_JS(int, TtVibrate, (int ms), {
     return navigator.vibrate ? (navigator.vibrate(ms) ? 1 : 0) : 0;
@@ -250,7 +266,7 @@ void Frame() {
     Engine::Frame(dt);
     if (run.frameStats) {
         const DrawStats& s = run.renderer.lastStats();
-        TtFrameStats(now, emscripten_performance_now() - now, s.instances, s.triangles);
+        TtFrameStats(now, emscripten_performance_now() - now, s.instances, s.triangles, s.drawCalls);
     }
     if (run.backKeyHeld) {
         run.backKeyHeld = false;
@@ -289,6 +305,24 @@ private:
     }
 };
 
+// A software rasteriser (a browser without a usable GPU, or headless) draws the instances in
+// batches, which it sets up far faster than an instanced draw's one by one; a GPU keeps
+// instancing. The same pixels either way.
+void ChooseInstanceDrawing(BrowserRun& run) {
+    char name[256] = {};
+    TtWebGlRenderer(name, sizeof name);
+    const int asked = TtInstancesAsked();
+    const InstanceDrawing drawing = asked == 1   ? InstanceDrawing::Instanced
+                                    : asked == 2 ? InstanceDrawing::Batched
+                                                 : InstanceDrawingFor(name);
+    std::string error;
+    if (!run.renderer.SetInstanceDrawing(drawing, &error))
+        Log::Warning("renderer: instances stay instanced (" + error + ")");
+    const bool batched = run.renderer.instanceDrawing() == InstanceDrawing::Batched;
+    Log::Info(std::string("WebGL2 renderer: ") + name + (batched ? "; instances drawn in batches" : ""));
+    TtPageRenderer(name, batched ? 1 : 0);
+}
+
 bool OpenContext(BrowserRun& run, std::string* error) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
@@ -310,7 +344,9 @@ bool OpenContext(BrowserRun& run, std::string* error) {
         *error = std::string("WebGL2 lacks ") + missing;
         return false;
     }
-    return run.renderer.Init(error);
+    if (!run.renderer.Init(error)) return false;
+    ChooseInstanceDrawing(run);
+    return true;
 }
 
 }  // namespace
