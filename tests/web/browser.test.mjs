@@ -58,6 +58,12 @@ async function screenshot(page, name) {
 describe("the page on a phone", () => {
   test("draws the menu, starts on a tap, sends soldiers by a touch drag, pauses on blur", async () => {
     const { context, page, log } = await openPhone("?log=1&seed=1");
+    // The page reads its context's own renderer, not the name the browser shows every page: on
+    // the software rasteriser the tests run on it draws instances in batches, as instanced draws
+    // there hold a busy level well under 60 frames per second.
+    const renderer = await page.evaluate(() => Module.ttPage.renderer);
+    assert.match(renderer.name, /SwiftShader/);
+    assert.equal(renderer.instances, "batched");
     await page.waitForTimeout(1200); // the menu fades in
     const menu = await screenshot(page, "menu.png");
     assert.equal(menu.width, 390);
