@@ -96,7 +96,8 @@ struct FigureSeen {
 };
 
 struct DrawList {
-    // [mesh][shade * 2 + transparent]: instances drawn with one instanced call each.
+    // [mesh][shade * 2 + transparent]: instances drawn together, with one instanced call each
+    // (or, batched, one plain draw per kInstanceBatch of them).
     std::array<std::array<Bucket, 2 * kShadeCount>, kMeshCount> buckets;
     // Solid lit instances of closed shapes whose transform mirrors them: their faces reach the
     // screen wound the other way, so they are drawn without culling.
