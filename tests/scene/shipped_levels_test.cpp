@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <deque>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,12 +19,16 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/templates.h"
+#include "platform/path/path_component.h"
+#include "platform/physics/collider.h"
 #include "scene/game_setup.h"
 #include "scene/level_file.h"
 #include "tests/support/process.h"
 #include "towers/castle.h"
 #include "towers/tower.h"
+#include "towers/tower_attack.h"
 #include "towers/tower_manager.h"
+#include "towers/tower_path.h"
 #include "units/enemy_spawner.h"
 #include "units/enemy_unit.h"
 #include "units/enemy_wave.h"
@@ -30,6 +38,99 @@ namespace tt {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+
+// An enemy's body as the range spheres see it: a capsule standing on the ground.
+struct EnemyBody {
+    float radius = 0.0f;  // of the capsule, scaled with the figure
+    float height = 0.0f;  // end caps included, scaled with the figure
+};
+
+EnemyBody BodyOf(const std::string& enemyTemplate) {
+    GameObject* enemy = Templates::Build(enemyTemplate);
+    const CapsuleCollider* capsule = enemy ? enemy->GetComponent<CapsuleCollider>() : nullptr;
+    EnemyBody body;
+    if (capsule) {
+        const float scale = enemy->transform()->localScale().x;
+        body = {capsule->radius() * scale, capsule->height() * scale};
+    }
+    if (enemy) GameObject::DestroyImmediate(enemy);
+    return body;
+}
+
+// Where an attacker of one wave stands at the castle.
+struct AttackSpot {
+    std::string wave;  // the wave's enemy template
+    std::string road;  // the road it came by
+    EnemyBody body;
+    glm::vec3 at;  // the foot of its body
+};
+
+// An enemy walks its road, shifted across it by its lane, until its body first touches the stop
+// zone; from there it goes straight towards -z until the castle wall, at the back of the attack
+// zone, holds it. It attacks from that spot until it dies. Sampled for lanes across the road's
+// width, for every enemy kind on every road the level's waves send it by.
+std::vector<AttackSpot> AttackSpots(const LevelData& data, const LevelManager& level) {
+    constexpr float kStep = 0.02f;  // along the road; less than one frame's walk
+    constexpr int kLanes = 9;
+    const float width = GameplayConfiguration::instance()->EnemyPathWidth;
+    const float stopFront = data.stopZone.center.z + data.stopZone.size.z * 0.5f;
+    const float stopHalfWidth = data.stopZone.size.x * 0.5f;
+    const float wallFront = data.attackZone.center.z - data.attackZone.size.z * 0.5f;
+    std::vector<AttackSpot> spots;
+    std::set<std::pair<std::string, const BezierPathComponent*>> seen;
+    for (const WavePathData& wave : level.EnemySpawner->AllWaves) {
+        if (!seen.insert({wave.Wave->EnemyPrefab, wave.Path.get()}).second) continue;
+        const EnemyBody body = BodyOf(wave.Wave->EnemyPrefab);
+        const BezierPath& road = wave.Path->path();
+        for (int i = 0; i < kLanes; ++i) {
+            const float lane = -width + 2.0f * width * static_cast<float>(i) / (kLanes - 1);
+            for (float d = 0.0f; d <= road.Length(); d += kStep) {
+                const glm::quat facing =
+                    road.GetRotationAtDistance(d, EndOfPathInstruction::Stop) * FigureTurnOnPath(true);
+                const glm::vec3 p =
+                    road.GetPointAtDistance(d, EndOfPathInstruction::Stop) + facing * glm::vec3(lane, 0.0f, 0.0f);
+                if (p.z - body.radius > stopFront ||
+                    std::abs(p.x - data.stopZone.center.x) > stopHalfWidth + body.radius)
+                    continue;
+                spots.push_back({wave.Wave->EnemyPrefab, wave.Path->gameObject()->name, body,
+                                 glm::vec3(p.x, 0.0f, wallFront + body.radius)});
+                break;
+            }
+        }
+    }
+    return spots;
+}
+
+// How far the body at `spot` reaches into the range sphere around `centre` (negative: outside).
+float DepthInRange(const AttackSpot& spot, const glm::vec3& centre, float range) {
+    const float r = spot.body.radius;
+    const float axisY = std::clamp(centre.y, spot.at.y + r, spot.at.y + std::max(r, spot.body.height - r));
+    const glm::vec3 nearest(spot.at.x, axisY, spot.at.z);
+    return range + r - glm::length(centre - nearest);
+}
+
+// The towers that shoot (the castle's own tower does not) and that the castle reaches through
+// the paths, directly or across other towers, so that the player can send soldiers into them.
+std::vector<const Tower*> ShootingTowersTheCastleReaches(const TowerManager& towers) {
+    std::set<const Tower*> reached;
+    std::deque<const Tower*> next;
+    for (const Ref<Tower>& t : towers.AllTowers)
+        if (t->TowerType == TowerType::TowerCastle && reached.insert(t.get()).second) next.push_back(t.get());
+    while (!next.empty()) {
+        const Tower* from = next.front();
+        next.pop_front();
+        for (const Ref<TowerPath>& p : towers.AllTowerPaths) {
+            const Tower* other = p->TowerFrom.get() == from ? p->TowerTo.get()
+                                 : p->TowerTo.get() == from ? p->TowerFrom.get()
+                                                            : nullptr;
+            if (other && reached.insert(other).second) next.push_back(other);
+        }
+    }
+    std::vector<const Tower*> shooting;
+    for (const Tower* t : reached)
+        if (t->gameObject()->GetComponentInChildren<TowerAttack>(true)) shooting.push_back(t);
+    return shooting;
+}
 
 class ShippedLevelsTest : public ProcessTest {
 protected:
@@ -181,6 +282,37 @@ TEST_F(ShippedLevelsTest, GameManagerLoadsEachLevelWithItsCastleAndSpawnerWired)
         EXPECT_EQ(manager->Castle->CastleTower->NumberOfUnitsInside, manager->Castle->StartNumberOfUnits);
         EXPECT_TRUE(manager->EnemySpawner);
         for (const LogLine& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    }
+}
+
+// An attacker that no tower reaches can never be killed: once one is at the castle the level
+// cannot be won, whatever the player does. So every spot an attacker can stand on lies inside the
+// range of a shooting tower the castle reaches by its paths, with the body a little more than
+// touching the range (the sphere trigger sees it from the first touch on), so that a tower
+// moved by a hair or an enemy shoved at the wall does not drop out.
+TEST_F(ShippedLevelsTest, EveryAttackerAtTheCastleIsInRangeOfATowerThePlayerCanMan) {
+    constexpr float kMargin = 0.1f;  // world units the body must reach into the range
+    const float range = GameplayConfiguration::instance()->TowerAttackRange;
+    for (const std::string& name : LevelNamesWithLoop()) {
+        SCOPED_TRACE(name);
+        const LevelData data = Read(name);
+        GameObject* root = Templates::Build(name);
+        ASSERT_NE(root, nullptr);
+        std::vector<glm::vec3> ranges;
+        for (const Tower* t : ShootingTowersTheCastleReaches(*root->GetComponent<TowerManager>()))
+            ranges.push_back(t->gameObject()->GetComponentInChildren<TowerAttack>(true)->transform()->position());
+        const std::vector<AttackSpot> spots = AttackSpots(data, *root->GetComponent<LevelManager>());
+        EXPECT_FALSE(spots.empty()) << "no road meets the stop zone";
+        std::string unreached;
+        for (const AttackSpot& spot : spots) {
+            float deepest = -std::numeric_limits<float>::infinity();
+            for (const glm::vec3& centre : ranges) deepest = std::max(deepest, DepthInRange(spot, centre, range));
+            if (deepest < kMargin)
+                unreached += "\n  " + spot.wave + " of " + spot.road + " at x " + std::to_string(spot.at.x) + ", z " +
+                             std::to_string(spot.at.z) + ": reaches " + std::to_string(deepest) + " into a range";
+        }
+        EXPECT_TRUE(unreached.empty()) << "attackers no tower reaches (range " << range << "):" << unreached;
+        GameObject::DestroyImmediate(root);
     }
 }
 
