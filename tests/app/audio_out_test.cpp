@@ -21,48 +21,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/game_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using tt::LastLine;
+using tt::ReadText;
+using tt::RunGame;
+using tt::RunResult;
+
 constexpr size_t kHeaderBytes = 58;          // RIFF, fmt (18 bytes), fact, data
 constexpr size_t kFramesPerGameFrame = 800;  // 48 kHz over 60 frames a second
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-RunResult RunGame(const std::string& args, const fs::path& workDir) {
-    const fs::path errFile = workDir / "stderr.txt";
-    const std::string cmd = std::string(TT_BINARY) + " " + args + " 2>" + errFile.string();
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = ReadBytes(errFile);
-    return r;
-}
-
-nlohmann::json ExitLine(const std::string& out) {
-    std::string s = out;
-    while (!s.empty() && s.back() == '\n') s.pop_back();
-    return nlohmann::json::parse(s.substr(s.rfind('\n') == std::string::npos ? 0 : s.rfind('\n') + 1));
-}
+nlohmann::json ExitLine(const std::string& out) { return nlohmann::json::parse(LastLine(out)); }
 
 // Each game frame's RMS over both channels (frame N of the log is block N - 1: the engine counts
 // frames from 1, and a frame's sound is rendered at its end).
@@ -111,13 +85,13 @@ TEST_F(AudioOutTest, ALevelsSoundLastsItsSimulatedTimeAndIsLoudWhereItsShotsAndC
     const RunResult r = PlayLevel("a", "1", true);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto exit = ExitLine(r.out);
-    const std::string wav = ReadBytes(dir_ / "a.wav");
+    const std::string wav = ReadText(dir_ / "a.wav");
     ASSERT_GT(wav.size(), kHeaderBytes);
     EXPECT_EQ((wav.size() - kHeaderBytes) / 8, exit["frames"].get<size_t>() * kFramesPerGameFrame)
         << "48,000 frames per simulated second, no more, no less";
     EXPECT_NEAR((wav.size() - kHeaderBytes) / 8 / 48000.0, exit["sim_seconds"].get<double>(), 1e-3);
 
-    const auto sounds = SoundFrames(ReadBytes(dir_ / "a.log"));
+    const auto sounds = SoundFrames(ReadText(dir_ / "a.log"));
     std::vector<int> shotsAndCoins;
     for (const char* name : {"arrow_shot", "cannon_shot", "coin_landed"}) {
         ASSERT_TRUE(sounds.count(name)) << name << " never played";
@@ -153,8 +127,8 @@ TEST_F(AudioOutTest, TheSameSeedGivesTheSameBytesAndTheSoundLeavesTheGameAsItWas
     ASSERT_EQ(b.status, 0) << b.err;
     ASSERT_EQ(silent.status, 0) << silent.err;
     ASSERT_EQ(other.status, 0) << other.err;
-    EXPECT_TRUE(ReadBytes(dir_ / "a.wav") == ReadBytes(dir_ / "b.wav")) << "two runs of one seed differ";
-    EXPECT_FALSE(ReadBytes(dir_ / "a.wav") == ReadBytes(dir_ / "other.wav")) << "the sound follows the seed";
+    EXPECT_TRUE(ReadText(dir_ / "a.wav") == ReadText(dir_ / "b.wav")) << "two runs of one seed differ";
+    EXPECT_FALSE(ReadText(dir_ / "a.wav") == ReadText(dir_ / "other.wav")) << "the sound follows the seed";
     EXPECT_EQ(ExitLine(a.out)["state_hash"], ExitLine(silent.out)["state_hash"]) << "sound changed the game";
 }
 
@@ -162,7 +136,7 @@ TEST_F(AudioOutTest, BadSoundContentStopsTheStartWithOneLineNamingFileKeyAndReas
     const fs::path content = dir_ / "content";
     fs::copy(fs::path(TT_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
     const fs::path sound = content / "audio" / "cannon_shot.json";
-    auto j = nlohmann::ordered_json::parse(ReadBytes(sound));
+    auto j = nlohmann::ordered_json::parse(ReadText(sound));
     j["layers"][1]["decay"] = -0.5;
     { std::ofstream(sound) << j.dump(2); }
     // Checked in every run, whether or not it will sound.

@@ -21,46 +21,17 @@
 
 #include "app/command_line.h"
 #include "core/encryptor.h"
+#include "tests/support/game_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-RunResult RunGame(const std::string& args, const fs::path& workDir) {
-    const fs::path errFile = workDir / "stderr.txt";
-    const std::string cmd = std::string(TT_BINARY) + " " + args + " 2>" + errFile.string();
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = ReadText(errFile);
-    return r;
-}
-
-std::string LastLine(const std::string& text) {
-    std::string s = text;
-    while (!s.empty() && s.back() == '\n') s.pop_back();
-    const auto nl = s.rfind('\n');
-    return nl == std::string::npos ? s : s.substr(nl + 1);
-}
+using tt::LastLine;
+using tt::ReadText;
+using tt::RunGame;
+using tt::RunResult;
 
 // The game runs as a child process in a folder of the test's own.
 class CliTest : public ::testing::Test {
