@@ -57,6 +57,15 @@ protected:
         ASSERT_NE(b, nullptr) << name;
         Tap(b->GetComponent<RectTransform>()->screenRect().center());
     }
+    // From the menu into play of level `level` (index; -1 the tutorial) as a player gets there:
+    // the menu settles with that level built, a tap starts it, and play settles.
+    static void StartPlayAt(int level) {
+        GameManager::instance()->Progress.Level = level;
+        Frames(kSettleFrames);
+        Tap(kScreenCentre);
+        ASSERT_EQ(State(), GameState::Gameplay);
+        Frames(kSettleFrames);
+    }
     // The back key goes down and up; the frame after the release has run.
     static void PressBack() {
         Input::Inject(InputEvent::KeyDown(KeyCode::Escape));

@@ -33,11 +33,7 @@ protected:
     void SetUp() override {
         MainSceneTest::SetUp();
         if (HasFatalFailure()) return;
-        GameManager::instance()->Progress.Level = 0;
-        Frames(kSettleFrames);
-        Tap(kCentre);
-        ASSERT_EQ(State(), GameState::Gameplay);
-        Frames(kSettleFrames);
+        ASSERT_NO_FATAL_FAILURE(StartPlayAt(0));
         hud = GUIGameplayController::instance();
         ASSERT_NE(hud, nullptr);
         Transform* t = hud->CoinsText->transform();

@@ -32,11 +32,7 @@ protected:
     void SetUp() override {
         MainSceneTest::SetUp();
         if (HasFatalFailure()) return;
-        GameManager::instance()->Progress.Level = 0;
-        Frames(kSettleFrames);
-        Tap(kCentre);
-        ASSERT_EQ(State(), GameState::Gameplay);
-        Frames(kSettleFrames);
+        ASSERT_NO_FATAL_FAILURE(StartPlayAt(0));
     }
 };
 

@@ -36,7 +36,9 @@ TEST_F(UpgradeBadgeTest, AnAffordableCardShowsARoundBadgeWithAMark) {
             ASSERT_NE(face, nullptr);
             // Without a sprite of its own an image is drawn as a plain square unless its look
             // names a shape.
-            if (face->sprite.empty()) EXPECT_TRUE(badge->look.hud == HudShape::Disc) << "drawn as a blank square";
+            if (face->sprite.empty()) {
+                EXPECT_TRUE(badge->look.hud == HudShape::Disc) << "drawn as a blank square";
+            }
             const Text* mark = badge->GetComponentInChildren<Text>();
             ASSERT_NE(mark, nullptr) << "nothing is drawn on the badge";
             EXPECT_FALSE(mark->text.empty());
