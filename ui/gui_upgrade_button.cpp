@@ -15,7 +15,7 @@
 namespace tt {
 namespace {
 
-// "+" and `value` rounded to `decimals` places in its shortest text, then `unit`: "+8% speed",
+// "+" and `value` rounded to `decimals` places in its shortest text, then `unit`: "+20% speed",
 // "+0.5 damage". The rounding keeps float noise (0.099999994) off the card. Appended in place
 // (g++ 12 warns falsely on "literal" + temporary).
 std::string Plus(float value, int decimals, const char* unit) {

@@ -44,7 +44,7 @@ public:
     void UpdateButton();
     int price() const { return Price; }
     // What a next level that adds `gain` to the effect of `type` gives, as the card shows it:
-    // "+10 HP", "+8% speed" (of the soldiers' base speed), "+0.5 damage", "+10% coins" (of the
+    // "+10 HP", "+20% speed" (of the soldiers' base speed), "+0.5 damage", "+10% coins" (of the
     // kills that pay); empty when it adds nothing.
     static std::string NextLevelText(tt::UpgradeType type, float gain);
     // What the button shows, for the log: its type, level text and price, "CastleHP LEVEL 0 100"

@@ -35,11 +35,11 @@ class UpgradeCardTest : public MainSceneTest {};
 TEST_F(UpgradeCardTest, EachCardSaysWhatItsNextLevelGives) {
     const auto none = [](UpgradeConfiguration&, GameplayConfiguration&) {};
     const CardCase cases[] = {
-        {"shipped, fresh", none, {0, 0, 0, 0}, {"+10 HP", "+8% speed", "+0.5 damage", "+10% coins"}},
-        {"shipped, bought a few", none, {7, 3, 2, 1}, {"+10 HP", "+8% speed", "+0.5 damage", "+10% coins"}},
-        {"shipped, at every cap", none, {40, 10, 6, 5}, {"+10 HP", "", "", ""}},
+        {"shipped, fresh", none, {0, 0, 0, 0}, {"+10 HP", "+20% speed", "+0.5 damage", "+10% coins"}},
+        {"shipped, bought a few", none, {7, 3, 2, 1}, {"+10 HP", "+20% speed", "+0.5 damage", "+10% coins"}},
+        {"shipped, at every cap", none, {40, 5, 6, 5}, {"+10 HP", "", "", ""}},
         {"shipped, past every cap", none, {41, 12, 9, 8}, {"+10 HP", "", "", ""}},
-        {"one below the caps", none, {0, 9, 5, 4}, {"+10 HP", "+8% speed", "+0.5 damage", "+10% coins"}},
+        {"one below the caps", none, {0, 4, 5, 4}, {"+10 HP", "+20% speed", "+0.5 damage", "+10% coins"}},
         {"the rules' defaults",
          [](UpgradeConfiguration& up, GameplayConfiguration& g) {
              up = UpgradeConfiguration{};
@@ -61,7 +61,7 @@ TEST_F(UpgradeCardTest, EachCardSaysWhatItsNextLevelGives) {
         {"the share stops at every kill paying",
          [](UpgradeConfiguration&, GameplayConfiguration& g) { g.MoneyPercetage = 0.95f; },
          {0, 0, 0, 0},
-         {"+10 HP", "+8% speed", "+0.5 damage", "+5% coins"}},
+         {"+10 HP", "+20% speed", "+0.5 damage", "+5% coins"}},
         {"a level that adds nothing says nothing",
          [](UpgradeConfiguration& up, GameplayConfiguration&) {
              up.CastleHpPerLevel = 0;
