@@ -1,11 +1,7 @@
 // The program as a player or a script starts it: build/towertide with its command line.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
